@@ -1,0 +1,139 @@
+#include "app/config.hpp"
+
+#include "app/platform.hpp"
+
+#include <cstring>
+
+namespace {
+
+bool is_separator(char c)
+{
+#if defined(_WIN32)
+    return c == '/' || c == '\\' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+const char* find_exe(const char* name, bool ignore_case)
+{
+    static constexpr char exe[] = ".EXE";
+    for (const char* p = name; *p != '\0'; ++p) {
+        std::size_t i = 0;
+        while (i < 4 && p[i] != '\0' && (ignore_case ? upper(p[i]) : p[i]) == exe[i]) {
+            ++i;
+        }
+        if (i == 4) {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+constexpr unsigned char end_of_file = 0x1A;
+
+bool refill(DosTextReader& reader)
+{
+    if (reader.ended) {
+        return false;
+    }
+    const long count = reader.read(reader.source, reader.buffer, sizeof reader.buffer);
+    if (count <= 0) {
+        reader.ended = true;
+        return false;
+    }
+    reader.position = 0;
+    reader.length = static_cast<std::size_t>(count);
+    return true;
+}
+
+long read_from_file(void* source, unsigned char* buffer, std::size_t size)
+{
+    return read_file(*static_cast<int*>(source), buffer, size);
+}
+
+void place_line(ScreenImage& image, std::int16_t row, const char* line)
+{
+    const auto length = static_cast<int>(std::strlen(line));
+    put_text(image, static_cast<std::int16_t>(40 - length / 2), row, line);
+}
+
+} // namespace
+
+bool derive_config_path(const char* program_path, bool ignore_case, char* out, std::size_t size)
+{
+    const char* name = program_path;
+    for (const char* p = program_path; *p != '\0'; ++p) {
+        if (is_separator(*p)) {
+            name = p + 1;
+        }
+    }
+    const char* exe = find_exe(name, ignore_case);
+    const std::size_t kept = exe != nullptr ? static_cast<std::size_t>(exe - program_path)
+                                            : std::strlen(program_path);
+    const char* extension = exe != nullptr ? ".CFG" : ".cfg";
+    if (size == 0 || kept + 4 >= size) {
+        if (size != 0) {
+            out[0] = '\0';
+        }
+        return false;
+    }
+    std::memcpy(out, program_path, kept);
+    std::memcpy(out + kept, extension, 5);
+    return true;
+}
+
+bool read_dos_line(DosTextReader& reader, char (&line)[header_read_limit + 1])
+{
+    std::size_t length = 0;
+    while (length < header_read_limit) {
+        if (reader.position == reader.length && !refill(reader)) {
+            break;
+        }
+        const unsigned char byte = reader.buffer[reader.position++];
+        if (byte == '\r') {
+            continue;
+        }
+        if (byte == end_of_file) {
+            reader.ended = true;
+            reader.position = reader.length;
+            break;
+        }
+        line[length++] = static_cast<char>(byte);
+        if (byte == '\n') {
+            break;
+        }
+    }
+    line[length] = '\0';
+    return length > 0;
+}
+
+void place_header_text(ScreenImage& image, DosTextReader& reader)
+{
+    attribute_override = 0;
+    char line[header_read_limit + 1];
+    if (read_dos_line(reader, line)) {
+        place_line(image, 0, line);
+        if (read_dos_line(reader, line)) {
+            place_line(image, 1, line);
+        }
+    }
+}
+
+void place_header_lines(ScreenImage& image, const char* path)
+{
+    int file = open_regular_file(path);
+    if (file < 0) {
+        return;
+    }
+    DosTextReader reader{};
+    reader.read = read_from_file;
+    reader.source = &file;
+    place_header_text(image, reader);
+    close_file(file);
+}

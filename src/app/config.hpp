@@ -1,0 +1,35 @@
+// The configuration file: its name, taken from the program's own, and its
+// first two lines, centred on rows 0 and 1 as header lines.
+#pragma once
+
+#include "screen/image.hpp"
+
+#include <cstddef>
+
+// In the file name of program_path (the part after the last separator), the
+// first ".EXE" and all after it become ".CFG"; a name without ".EXE" gets
+// ".cfg" appended. With ignore_case the ".EXE" is matched in any case.
+// Returns false, leaving no name, when the result does not fit.
+bool derive_config_path(const char* program_path, bool ignore_case, char* out, std::size_t size);
+
+// Reads a file as DOS text: CR bytes are dropped, 0x1A ends the file.
+struct DosTextReader {
+    long (*read)(void* source, unsigned char* buffer, std::size_t size);
+    void* source;
+    unsigned char buffer[512];
+    std::size_t position;
+    std::size_t length;
+    bool ended;
+};
+
+inline constexpr std::size_t header_read_limit = 78; // bytes per read, LF included
+
+// Reads up to header_read_limit bytes, stopping after an LF, into line (NUL
+// terminated). False when nothing was left to read.
+bool read_dos_line(DosTextReader& reader, char (&line)[header_read_limit + 1]);
+
+// Places the first two reads, centred with 40 - length / 2, on rows 0 and 1.
+void place_header_text(ScreenImage& image, DosTextReader& reader);
+
+// The same for the file at path; nothing happens when it cannot be read.
+void place_header_lines(ScreenImage& image, const char* path);

@@ -1,0 +1,21 @@
+// ANSI colour transitions: before each cell, at most one SGR sequence that
+// takes the terminal from the previous cell's attribute to this one's.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+extern const char* const ansi_foreground[8];
+extern const char* const ansi_background[8];
+extern const std::int16_t ansi_transition_table[8][8];
+
+// 0 for 0x07, else 1 normal, 2 bright, 5 normal blinking, 6 bright blinking.
+int attribute_class(std::uint8_t attribute);
+
+// The row is abandoned: the table named a combination that cannot occur.
+inline constexpr int abandon_row = -1;
+
+// Writes what moving from (previous_attribute, previous_class) to attribute
+// needs, and returns the class of attribute, or abandon_row.
+int ansi_transition(std::uint8_t attribute, std::uint8_t previous_attribute, int previous_class,
+                    std::FILE* out);

@@ -1,0 +1,42 @@
+#include "output/rows.hpp"
+#include "screen/templates.hpp"
+#include "support/capture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextMode, TwentyLinesOfSeventyNineBytesOnAnyDate)
+{
+    const LocalDate dates[] = {{1970, 1, 1}, {1994, 12, 21}, {2000, 2, 29}, {2038, 1, 19}, {9999, 12, 31}};
+    for (const LocalDate& date : dates) {
+        const std::string page = render_page("TEXT", date);
+        ASSERT_EQ(page.size(), 1620U) << date.year;
+        const auto lines = split_lines(page);
+        ASSERT_EQ(lines.size(), 20U);
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.size(), 79U);
+            EXPECT_EQ(line.find_first_of("\x1B\r\n"), std::string::npos);
+        }
+    }
+}
+
+TEST(TextMode, ZeroRowsWriteNothing)
+{
+    reset_program_state();
+    plain_output = 1;
+    EXPECT_EQ(capture([](std::FILE* out) { write_rows(plain_template, 0, 79, out); }), "");
+}
+
+TEST(TextMode, OversizedRectanglesStayInsideTheImage)
+{
+    reset_program_state();
+    plain_output = 1;
+    const std::string all = capture([](std::FILE* out) { write_rows(plain_template, 999, 999, out); });
+    EXPECT_EQ(all.size(), 25U * 82U);
+    const std::string none = capture([](std::FILE* out) { write_rows(plain_template, -3, 79, out); });
+    EXPECT_EQ(none, "");
+    reset_program_state();
+}
+
+} // namespace

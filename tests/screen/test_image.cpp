@@ -1,0 +1,110 @@
+#include "screen/image.hpp"
+#include "screen/templates.hpp"
+#include "support/capture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class PutText : public ::testing::Test {
+protected:
+    void SetUp() override { reset_program_state(); }
+    void TearDown() override { reset_program_state(); }
+
+    // Cells of colour_template that differ from the original.
+    static int changed_cells()
+    {
+        int changed = 0;
+        for (int r = 0; r < screen_rows; ++r) {
+            for (int c = 0; c < screen_columns; ++c) {
+                const Cell& now = colour_template.cells[r][c];
+                const Cell& was = colour_template_original.cells[r][c];
+                changed += now.character != was.character || now.attribute != was.attribute;
+            }
+        }
+        return changed;
+    }
+};
+
+TEST_F(PutText, StopsAtEndOfStringCrAndLf)
+{
+    put_text(colour_template, 10, 0, "");
+    EXPECT_EQ(changed_cells(), 0);
+
+    put_text(colour_template, 10, 0, "12\r\nxx");
+    EXPECT_EQ(text_at(colour_template, 10, 0, 3), "12 ");
+    put_text(colour_template, 10, 1, "ab\nxx");
+    EXPECT_EQ(text_at(colour_template, 10, 1, 3), "ab ");
+    EXPECT_EQ(changed_cells(), 4);
+}
+
+TEST_F(PutText, KeepsTemplateAttributeUnlessOverridden)
+{
+    put_text(colour_template, 5, 1, "hello");
+    EXPECT_EQ(colour_template.cells[1][5].attribute, 0x0E);
+    EXPECT_EQ(colour_template.cells[1][9].attribute, 0x0E);
+
+    attribute_override = 0x1E;
+    put_text(colour_template, 30, 1, "xy");
+    EXPECT_EQ(colour_template.cells[1][29].attribute, 0x0E);
+    EXPECT_EQ(colour_template.cells[1][30].attribute, 0x1E);
+    EXPECT_EQ(colour_template.cells[1][31].attribute, 0x1E);
+    EXPECT_EQ(colour_template.cells[1][32].attribute, 0x0E);
+}
+
+TEST_F(PutText, PlacesControlAndHighBytesAsTheyAre)
+{
+    put_text(colour_template, 0, 0, "\t\x01\x1A\xFF\xDB");
+    EXPECT_EQ(text_at(colour_template, 0, 0, 5), "\t\x01\x1A\xFF\xDB");
+}
+
+TEST_F(PutText, WrapsOntoTheNextRowInsideTheImage)
+{
+    put_text(colour_template, 78, 0, "abcd");
+    EXPECT_EQ(text_at(colour_template, 78, 0, 2), "ab");
+    EXPECT_EQ(text_at(colour_template, 0, 1, 2), "cd");
+}
+
+TEST_F(PutText, NeverWritesOutsideTheImage)
+{
+    // Guard bytes on both sides of an image show any stray write.
+    struct Guarded {
+        unsigned char before[512];
+        ScreenImage image;
+        unsigned char after[512];
+    };
+    static Guarded guarded;
+    std::memset(guarded.before, 0xA5, sizeof guarded.before);
+    std::memset(guarded.after, 0xA5, sizeof guarded.after);
+    guarded.image = plain_template_original;
+    attribute_override = 0x4F;
+
+    char long_text[600];
+    std::memset(long_text, 'X', sizeof long_text - 1);
+    long_text[sizeof long_text - 1] = '\0';
+
+    struct Placement {
+        std::int16_t column;
+        std::int16_t row;
+    };
+    const Placement placements[] = {
+        {78, 24}, {0, 25}, {32767, 32767}, {-5, 0}, {-32768, -32768}, {0, -1}, {-600, 24}};
+    for (const Placement& p : placements) {
+        put_text(guarded.image, p.column, p.row, long_text);
+    }
+    for (const unsigned char byte : guarded.before) {
+        ASSERT_EQ(byte, 0xA5);
+    }
+    for (const unsigned char byte : guarded.after) {
+        ASSERT_EQ(byte, 0xA5);
+    }
+    // Inside the image the text landed where it fits: the last two cells,
+    // and the first cells of row 0 from the placement at column -5.
+    EXPECT_EQ(text_at(guarded.image, 78, 24, 2), "XX");
+    EXPECT_EQ(text_at(guarded.image, 0, 0, 3), "XXX");
+    EXPECT_EQ(guarded.image.cells[24][79].attribute, 0x4F);
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "support/capture.hpp"
+
+#include "app/run.hpp"
+#include "output/rows.hpp"
+#include "screen/templates.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+void reset_program_state()
+{
+    colour_template = colour_template_original;
+    plain_template = plain_template_original;
+    attribute_override = 0;
+    plain_output = 0;
+    current_image = nullptr;
+}
+
+std::string capture(const std::function<void(std::FILE*)>& write)
+{
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&data, &size);
+    if (stream == nullptr) {
+        throw std::runtime_error("open_memstream failed");
+    }
+    write(stream);
+    std::fclose(stream);
+    std::string bytes(data, size);
+    std::free(data);
+    return bytes;
+}
+
+std::string text_at(const ScreenImage& image, int column, int row, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += static_cast<char>(image.cells[row][column + i].character);
+    }
+    return text;
+}
+
+std::string render_page(const char* mode, const LocalDate& date)
+{
+    reset_program_state();
+    const char* argv[] = {"soldek", mode, nullptr};
+    // A program path in a directory that holds no configuration file.
+    static const std::string lonely = make_temp_dir() + "/soldek";
+    return capture([&](std::FILE* out) { run(2, argv, lonely.c_str(), date, out); });
+}
+
+std::string make_temp_dir()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/soldek-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    return pattern;
+}
+
+void write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string read_file_bytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> split_lines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        const std::size_t end = output.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(output.substr(start) + "<no line end>");
+            break;
+        }
+        lines.push_back(output.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}

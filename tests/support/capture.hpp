@@ -1,0 +1,34 @@
+// Helpers shared by the tests: fresh program state, output captured in
+// memory, and reading text back out of an image.
+#pragma once
+
+#include "calendar/page.hpp"
+#include "screen/image.hpp"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Puts the templates back as the program starts with them and clears the
+// globals of the run.
+void reset_program_state();
+
+// Everything the callback writes to the stream it is given.
+std::string capture(const std::function<void(std::FILE*)>& write);
+
+// The characters of count cells from (column, row).
+std::string text_at(const ScreenImage& image, int column, int row, int count);
+
+// The page for date, composed into the template of mode ("TEXT", "ANSI",
+// "PCB") and written out, with no configuration file.
+std::string render_page(const char* mode, const LocalDate& date);
+
+// A fresh empty directory under the system's temporary directory.
+std::string make_temp_dir();
+
+void write_file(const std::string& path, const std::string& bytes);
+std::string read_file_bytes(const std::string& path);
+
+// The output as the lines between CR LF, which must end the last one.
+std::vector<std::string> split_lines(const std::string& output);
