@@ -74,8 +74,8 @@ bool derive_config_path(const char* program_path, bool ignore_case, char* out, s
         }
     }
     const char* exe = find_exe(name, ignore_case);
-    const std::size_t kept = exe != nullptr ? static_cast<std::size_t>(exe - program_path)
-                                            : std::strlen(program_path);
+    const std::size_t kept =
+        exe != nullptr ? static_cast<std::size_t>(exe - program_path) : std::strlen(program_path);
     const char* extension = exe != nullptr ? ".CFG" : ".cfg";
     if (size == 0 || kept + 4 >= size) {
         if (size != 0) {

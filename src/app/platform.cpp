@@ -59,7 +59,7 @@ int open_regular_file(const char* path)
     if (file < 0) {
         return -1;
     }
-    struct _stat64 status{};
+    struct _stat64 status {};
     if (_fstat64(file, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
         _close(file);
         return -1;
@@ -73,14 +73,20 @@ long read_file(int file, unsigned char* buffer, std::size_t size)
     return _read(file, buffer, chunk);
 }
 
-void close_file(int file) { _close(file); }
+void close_file(int file)
+{
+    _close(file);
+}
 
-bool file_names_ignore_case() { return true; }
+bool file_names_ignore_case()
+{
+    return true;
+}
 
 void prepare_output(std::FILE* out)
 {
     _setmode(_fileno(out), _O_BINARY);
-    std::setvbuf(out, output_buffer, _IOFBF, sizeof output_buffer);
+    (void)std::setvbuf(out, output_buffer, _IOFBF, sizeof output_buffer);
 }
 
 #else
@@ -109,7 +115,7 @@ int open_regular_file(const char* path)
     if (file < 0) {
         return -1;
     }
-    struct stat status{};
+    struct stat status {};
     if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(file);
         return -1;
@@ -127,13 +133,19 @@ long read_file(int file, unsigned char* buffer, std::size_t size)
     }
 }
 
-void close_file(int file) { close(file); }
+void close_file(int file)
+{
+    close(file);
+}
 
-bool file_names_ignore_case() { return false; }
+bool file_names_ignore_case()
+{
+    return false;
+}
 
 void prepare_output(std::FILE* out)
 {
-    std::setvbuf(out, output_buffer, _IOFBF, sizeof output_buffer);
+    (void)std::setvbuf(out, output_buffer, _IOFBF, sizeof output_buffer);
 }
 
 #endif
@@ -150,6 +162,6 @@ int finish_output(std::FILE* out, int status)
         return 1; // the reader has gone away, as with any filter
     }
 #endif
-    std::fprintf(stderr, "soldek: write error: %s\n", std::strerror(error != 0 ? error : EIO));
+    (void)std::fprintf(stderr, "soldek: write error: %s\n", std::strerror(error != 0 ? error : EIO));
     return 1;
 }

@@ -61,17 +61,16 @@ void print_usage(std::FILE* out)
     put_string(usage_text, out);
 }
 
-int run(int argc, const char* const* argv, const char* program_path, const LocalDate& today,
-        std::FILE* out)
+int run(int argc, const char* const* argv, const char* program_path, const LocalDate& today, std::FILE* out)
 {
     OutputMode mode{};
     if (argc != 2 || argv[1] == nullptr || !select_mode(argv[1], mode)) {
         print_usage(out);
         return 1;
     }
-    const bool have_config = program_path != nullptr &&
-                             derive_config_path(program_path, file_names_ignore_case(),
-                                                config_path, sizeof config_path);
+    const bool have_config =
+        program_path != nullptr &&
+        derive_config_path(program_path, file_names_ignore_case(), config_path, sizeof config_path);
 
     current_image = mode == OutputMode::TEXT ? &plain_template : &colour_template;
     plain_output = mode == OutputMode::TEXT ? 1 : 0;

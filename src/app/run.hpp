@@ -17,5 +17,4 @@ void print_usage(std::FILE* out);
 // One whole run. argv holds argc arguments, the program name first;
 // program_path is the program's own file (may be null when argc is 0).
 // Returns the exit status: 0 for a page, 1 after the usage.
-int run(int argc, const char* const* argv, const char* program_path, const LocalDate& today,
-        std::FILE* out);
+int run(int argc, const char* const* argv, const char* program_path, const LocalDate& today, std::FILE* out);

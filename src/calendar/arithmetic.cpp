@@ -3,9 +3,8 @@
 const char* const weekday_names[7] = {"Saturday",  "Sunday",   "Monday", "Tuesday",
                                       "Wednesday", "Thursday", "Friday"};
 
-const char* const month_names[13] = {"",        "January",  "February", "March",  "April",
-                                     "May",     "June",     "July",     "August", "September",
-                                     "October", "November", "December"};
+const char* const month_names[13] = {"",     "January", "February",  "March",   "April",    "May",     "June",
+                                     "July", "August",  "September", "October", "November", "December"};
 
 const std::int16_t days_in_month[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 

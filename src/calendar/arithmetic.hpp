@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-extern const char* const weekday_names[7];  // index 0 is Saturday
-extern const char* const month_names[13];   // index 0 is the empty string
+extern const char* const weekday_names[7];   // index 0 is Saturday
+extern const char* const month_names[13];    // index 0 is the empty string
 extern const std::int16_t days_in_month[12]; // February holds 28
 
 double day_number(double year, double month, double day);

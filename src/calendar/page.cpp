@@ -19,8 +19,8 @@ std::int16_t centred(int centre, const char* text)
 
 void format_month_title(double month, double year)
 {
-    std::snprintf(text_buffer, sizeof text_buffer, "%s %4d", month_name(static_cast<int>(month)),
-                  static_cast<int>(year));
+    (void)std::snprintf(text_buffer, sizeof text_buffer, "%s %4d", month_name(static_cast<int>(month)),
+                        static_cast<int>(year));
 }
 
 } // namespace
@@ -35,11 +35,11 @@ void compose_page(const LocalDate& today)
     const double number = day_number(year, month, day);
     const int weekday = weekday_of(number);
 
-    std::snprintf(text_buffer, sizeof text_buffer, "%s  %s %d, %4d", weekday_name(weekday),
-                  month_name(today.month), today.day, today.year);
+    (void)std::snprintf(text_buffer, sizeof text_buffer, "%s  %s %d, %4d", weekday_name(weekday),
+                        month_name(today.month), today.day, today.year);
     draw_month(month, day, year, text_buffer, 9, 27, 4, centred(39, text_buffer), 1);
 
-    std::snprintf(text_buffer, sizeof text_buffer, "Day number %d", day_of_year(year, month, day));
+    (void)std::snprintf(text_buffer, sizeof text_buffer, "Day number %d", day_of_year(year, month, day));
     put_text(image, centred(40, text_buffer), 16, text_buffer);
 
     double other_month = month - 1.0;

@@ -24,14 +24,14 @@ namespace {
 // What each action code writes ahead of "<foreground>;<background>m".
 // Code 4 is a bare reset, code 8 the table's error, 9 and above nothing.
 constexpr const char* ansi_action_prefix[8] = {
-    "\x1B[",      // 0
-    "\x1B[1;",    // 1 bright
-    "\x1B[5;",    // 2 blink
-    "\x1B[1;5;",  // 3 bright, blink
-    nullptr,      // 4 "\x1B[0m"
-    "\x1B[0;",    // 5 reset
-    "\x1B[0;5;",  // 6 reset, blink
-    "\x1B[0;1;",  // 7 reset, bright
+    "\x1B[",     // 0
+    "\x1B[1;",   // 1 bright
+    "\x1B[5;",   // 2 blink
+    "\x1B[1;5;", // 3 bright, blink
+    nullptr,     // 4 "\x1B[0m"
+    "\x1B[0;",   // 5 reset
+    "\x1B[0;5;", // 6 reset, blink
+    "\x1B[0;1;", // 7 reset, bright
 };
 
 constexpr int reset_code = 4;

@@ -5,12 +5,11 @@
 
 namespace {
 
-const std::string usage =
-    "\r\nUsage: SOLDEK MODE > filename\r\n"
-    " MODE: PCB ANSI or TEXT\r\n"
-    "       > filename redirects output\r\n"
-    "\r\n"
-    "SOLDEK.EXE  \xF9  ";
+const std::string usage = "\r\nUsage: SOLDEK MODE > filename\r\n"
+                          " MODE: PCB ANSI or TEXT\r\n"
+                          "       > filename redirects output\r\n"
+                          "\r\n"
+                          "SOLDEK.EXE  \xF9  ";
 
 TEST(CommandLine, ModeIsTheFirstLetterInAnyCase)
 {
@@ -20,12 +19,23 @@ TEST(CommandLine, ModeIsTheFirstLetterInAnyCase)
         OutputMode mode;
     };
     const Case cases[] = {
-        {"ANSI", true, OutputMode::ANSI}, {"ansi", true, OutputMode::ANSI}, {"Ape", true, OutputMode::ANSI},
-        {"a", true, OutputMode::ANSI},    {"PCB", true, OutputMode::PCB},   {"pcb", true, OutputMode::PCB},
-        {"Pxyz", true, OutputMode::PCB},  {"p", true, OutputMode::PCB},     {"TEXT", true, OutputMode::TEXT},
-        {"text", true, OutputMode::TEXT}, {"Tuesday", true, OutputMode::TEXT},
-        {"", false, {}},                  {"xyz", false, {}},               {"--help", false, {}},
-        {" ANSI", false, {}},             {"\xE1", false, {}},              {"1", false, {}},
+        {"ANSI", true, OutputMode::ANSI},
+        {"ansi", true, OutputMode::ANSI},
+        {"Ape", true, OutputMode::ANSI},
+        {"a", true, OutputMode::ANSI},
+        {"PCB", true, OutputMode::PCB},
+        {"pcb", true, OutputMode::PCB},
+        {"Pxyz", true, OutputMode::PCB},
+        {"p", true, OutputMode::PCB},
+        {"TEXT", true, OutputMode::TEXT},
+        {"text", true, OutputMode::TEXT},
+        {"Tuesday", true, OutputMode::TEXT},
+        {"", false, {}},
+        {"xyz", false, {}},
+        {"--help", false, {}},
+        {" ANSI", false, {}},
+        {"\xE1", false, {}},
+        {"1", false, {}},
     };
     for (const Case& c : cases) {
         OutputMode mode = OutputMode::PCB;
@@ -55,7 +65,8 @@ TEST(CommandLine, BadCommandLinesPrintTheUsageAndFail)
         reset_program_state();
         int status = -1;
         const std::string out = capture([&](std::FILE* stream) {
-            status = run(c.argc, c.argv.data(), c.argc > 0 ? "/nonexistent/soldek" : nullptr, {1994, 12, 21}, stream);
+            status = run(c.argc, c.argv.data(), c.argc > 0 ? "/nonexistent/soldek" : nullptr, {1994, 12, 21},
+                         stream);
         });
         EXPECT_EQ(status, 1) << c.what;
         EXPECT_EQ(out.substr(0, usage.size()), usage) << c.what;
@@ -71,8 +82,9 @@ TEST(CommandLine, GoodCommandLinesSucceed)
         reset_program_state();
         const char* argv[] = {"soldek", mode, nullptr};
         int status = -1;
-        const std::string out =
-            capture([&](std::FILE* stream) { status = run(2, argv, "/nonexistent/soldek", {1994, 12, 21}, stream); });
+        const std::string out = capture([&](std::FILE* stream) {
+            status = run(2, argv, "/nonexistent/soldek", {1994, 12, 21}, stream);
+        });
         EXPECT_EQ(status, 0) << mode;
         EXPECT_EQ(out.find("Usage"), std::string::npos) << mode;
         EXPECT_NE(out.find("Wednesday  December 21, 1994"), std::string::npos) << mode;

@@ -35,14 +35,15 @@ TEST(Arithmetic, AgreesWithTheStandardCalendarOnEveryDateFromYear1To9999)
         const auto expected_day_of_year =
             static_cast<int>((day - sys_days{date.year() / January / 1}).count() + 1);
 
-        const bool right = number == static_cast<double>(expected) && weekday_of(number) == expected_weekday &&
-                           day_of_year(y, m, d) == expected_day_of_year &&
-                           (previous == 0 || whole == previous + 1);
+        const bool right =
+            number == static_cast<double>(expected) && weekday_of(number) == expected_weekday &&
+            day_of_year(y, m, d) == expected_day_of_year && (previous == 0 || whole == previous + 1);
         if (!right) {
             ++failures;
-            ADD_FAILURE() << static_cast<int>(date.year()) << "-" << static_cast<unsigned>(date.month()) << "-"
-                          << static_cast<unsigned>(date.day()) << ": day number " << number << " (want " << expected
-                          << "), weekday " << weekday_of(number) << " (want " << expected_weekday << ")";
+            ADD_FAILURE() << static_cast<int>(date.year()) << "-" << static_cast<unsigned>(date.month())
+                          << "-" << static_cast<unsigned>(date.day()) << ": day number " << number
+                          << " (want " << expected << "), weekday " << weekday_of(number) << " (want "
+                          << expected_weekday << ")";
         }
         previous = whole;
     }
@@ -61,10 +62,10 @@ TEST(Arithmetic, WorkedValues)
         int day_of_year;
     };
     const Case cases[] = {
-        {1980, 1, 1, 723180, 3, "Tuesday", 1},     {1994, 1, 1, 728294, 0, "Saturday", 1},
+        {1980, 1, 1, 723180, 3, "Tuesday", 1},       {1994, 1, 1, 728294, 0, "Saturday", 1},
         {1994, 12, 21, 728648, 4, "Wednesday", 355}, {1995, 3, 1, 728718, 4, "Wednesday", 60},
-        {1996, 3, 1, 729084, 6, "Friday", 61},     {2000, 1, 1, 730485, 0, "Saturday", 1},
-        {2024, 2, 29, 739310, 5, "Thursday", 60},  {2099, 12, 31, 767009, 5, "Thursday", 365},
+        {1996, 3, 1, 729084, 6, "Friday", 61},       {2000, 1, 1, 730485, 0, "Saturday", 1},
+        {2024, 2, 29, 739310, 5, "Thursday", 60},    {2099, 12, 31, 767009, 5, "Thursday", 365},
     };
     for (const Case& c : cases) {
         const double number = day_number(c.year, c.month, c.day);

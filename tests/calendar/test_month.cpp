@@ -20,10 +20,7 @@ protected:
     }
     void TearDown() override { reset_program_state(); }
 
-    static void draw_middle(int y, int m, int d)
-    {
-        draw_month(m, d, y, "Title", 9, 27, 4, 37, 1);
-    }
+    static void draw_middle(int y, int m, int d) { draw_month(m, d, y, "Title", 9, 27, 4, 37, 1); }
 
     // The text of a grid row from first_col over the seven columns.
     static std::string grid_row(int row, int first_col, int step)
@@ -64,8 +61,9 @@ TEST_F(MonthGrid, EveryDaySitsUnderItsWeekdayInEveryBox)
                 // Nothing past the last day.
                 const int after = sunday_column(first) + static_cast<int>(length);
                 if (after % 7 != 0) {
-                    ASSERT_EQ(text_at(colour_template, box.first_col + box.step * (after % 7), 9 + after / 7, 2),
-                              "  ")
+                    ASSERT_EQ(
+                        text_at(colour_template, box.first_col + box.step * (after % 7), 9 + after / 7, 2),
+                        "  ")
                         << y << "-" << m;
                 }
             }
@@ -81,15 +79,25 @@ TEST_F(MonthGrid, Shapes)
         std::vector<std::pair<int, std::string>> rows; // row, middle-box text from column 26
     };
     const Case cases[] = {
-        {"starts on Saturday, six rows", 2000, 1,
+        {"starts on Saturday, six rows",
+         2000,
+         1,
          {{9, std::string(26, ' ') + "1 "},
           {10, "  2   3   4   5   6   7   8 "},
           {14, " 30  31" + std::string(21, ' ')}}},
-        {"starts on Sunday", 1995, 1,
-         {{9, "  1   2   3   4   5   6   7 "}, {13, " 29  30  31" + std::string(17, ' ')}, {14, std::string(28, ' ')}}},
-        {"30 days from a Saturday, six rows", 2001, 9,
+        {"starts on Sunday",
+         1995,
+         1,
+         {{9, "  1   2   3   4   5   6   7 "},
+          {13, " 29  30  31" + std::string(17, ' ')},
+          {14, std::string(28, ' ')}}},
+        {"30 days from a Saturday, six rows",
+         2001,
+         9,
          {{9, std::string(26, ' ') + "1 "}, {14, " 30" + std::string(25, ' ')}}},
-        {"31 days from a Friday, six rows", 1999, 10,
+        {"31 days from a Friday, six rows",
+         1999,
+         10,
          {{9, std::string(21, ' ') + " 1   2 "}, {14, " 31" + std::string(25, ' ')}}},
         {"February of a leap year", 2024, 2, {{13, " 25  26  27  28  29" + std::string(9, ' ')}}},
         {"February 2000", 2000, 2, {{13, " 27  28  29" + std::string(17, ' ')}}},
@@ -141,7 +149,8 @@ TEST_F(MonthGrid, MonthsOutsideOneToTwelveDrawNothing)
 {
     for (const double month : {0.0, 13.0, -1.0, 99.0}) {
         draw_month(month, 1, 1994, "Nothing", 9, 27, 4, 30, 1);
-        ASSERT_EQ(std::memcmp(&colour_template, &colour_template_original, sizeof colour_template), 0) << month;
+        ASSERT_EQ(std::memcmp(&colour_template, &colour_template_original, sizeof colour_template), 0)
+            << month;
     }
 }
 

@@ -98,9 +98,12 @@ TEST_F(Page, SideBoxesAcrossTheYearEnd)
         compose(colour_template, c.date);
         const std::string left(c.left_title);
         const std::string right(c.right_title);
-        EXPECT_EQ(text_at(colour_template, 13 - static_cast<int>(left.size()) / 2, 5, static_cast<int>(left.size())), left)
+        EXPECT_EQ(text_at(colour_template, 13 - static_cast<int>(left.size()) / 2, 5,
+                          static_cast<int>(left.size())),
+                  left)
             << c.date.year << "-" << c.date.month << "-" << c.date.day;
-        EXPECT_EQ(text_at(colour_template, 67 - static_cast<int>(right.size()) / 2, 5, static_cast<int>(right.size())),
+        EXPECT_EQ(text_at(colour_template, 67 - static_cast<int>(right.size()) / 2, 5,
+                          static_cast<int>(right.size())),
                   right);
         EXPECT_EQ(text_at(colour_template, 1, 9, 22), c.left_row_9) << c.date.year << "-" << c.date.month;
         EXPECT_EQ(text_at(colour_template, 56, 9, 22), c.right_row_9) << c.date.year << "-" << c.date.month;
@@ -139,7 +142,8 @@ TEST_F(Page, TitlesAndDayOfYear)
         compose(plain_template, c.date);
         const std::string title(c.title);
         const std::string day_line(c.day_line);
-        EXPECT_EQ(text_at(plain_template, c.title_column - 1, 5, static_cast<int>(title.size()) + 2), " " + title + " ")
+        EXPECT_EQ(text_at(plain_template, c.title_column - 1, 5, static_cast<int>(title.size()) + 2),
+                  " " + title + " ")
             << title;
         EXPECT_EQ(text_at(plain_template, c.day_column - 1, 16, static_cast<int>(day_line.size()) + 2),
                   " " + day_line + " ")

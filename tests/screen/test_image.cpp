@@ -89,8 +89,8 @@ TEST_F(PutText, NeverWritesOutsideTheImage)
         std::int16_t column;
         std::int16_t row;
     };
-    const Placement placements[] = {
-        {78, 24}, {0, 25}, {32767, 32767}, {-5, 0}, {-32768, -32768}, {0, -1}, {-600, 24}};
+    const Placement placements[] = {{78, 24},         {0, 25}, {32767, 32767}, {-5, 0},
+                                    {-32768, -32768}, {0, -1}, {-600, 24}};
     for (const Placement& p : placements) {
         put_text(guarded.image, p.column, p.row, long_text);
     }

@@ -84,11 +84,11 @@ TEST(Templates, ColourTemplateCellsThatOthersRelyOn)
         std::uint8_t character;
         std::uint8_t attribute;
     };
-    const Expected cells[] = {
-        {0, 0, 0x20, 0x0B},  {79, 1, 0x20, 0x0E},  {24, 5, 0x20, 0x1E},  {54, 5, 0x20, 0x1E},
-        {3, 5, 0x20, 0x1B},  {77, 5, 0xDF, 0x13},        {25, 4, 0xC4, 0x1B},
-        {2, 6, 0xC4, 0x1B},  {76, 8, 0xC4, 0x1B},  {33, 16, 0x20, 0x13}, {0, 17, 0x20, 0x03},
-        {24, 18, 0xDF, 0x0B}, {0, 2, 0x20, 0x07},  {40, 22, 0x20, 0x07}};
+    const Expected cells[] = {{0, 0, 0x20, 0x0B},   {79, 1, 0x20, 0x0E}, {24, 5, 0x20, 0x1E},
+                              {54, 5, 0x20, 0x1E},  {3, 5, 0x20, 0x1B},  {77, 5, 0xDF, 0x13},
+                              {25, 4, 0xC4, 0x1B},  {2, 6, 0xC4, 0x1B},  {76, 8, 0xC4, 0x1B},
+                              {33, 16, 0x20, 0x13}, {0, 17, 0x20, 0x03}, {24, 18, 0xDF, 0x0B},
+                              {0, 2, 0x20, 0x07},   {40, 22, 0x20, 0x07}};
     for (const Expected& e : cells) {
         const Cell& cell = colour_template_original.cells[e.row][e.column];
         EXPECT_EQ(cell.character, e.character) << e.column << "," << e.row;

@@ -4,9 +4,9 @@
 #include <string>
 
 struct ProgramResult {
-    std::string out;  // standard output, byte for byte
-    std::string err;  // standard error
-    int status;       // exit status, or 128 + signal
+    std::string out; // standard output, byte for byte
+    std::string err; // standard error
+    int status;      // exit status, or 128 + signal
 };
 
 // Runs a shell command line; its standard error is collected separately.
