@@ -1,0 +1,202 @@
+#include "app/config.hpp"
+#include "app/run.hpp"
+#include "support/capture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sys/stat.h>
+
+namespace {
+
+std::string repeat(std::size_t count, char c) { return std::string(count, c); }
+
+TEST(ConfigName, DerivedFromTheProgramsFileName)
+{
+    struct Case {
+        const char* program;
+        bool ignore_case;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"/BBS/SOLDEK.EXE", false, "/BBS/SOLDEK.CFG"},
+        {"SOLDEK.EXE", false, "SOLDEK.CFG"},
+        {"/BBS/SOLDEK.EXE.OLD", false, "/BBS/SOLDEK.CFG"},
+        {"/BBS/CAL.EXE.EXE", false, "/BBS/CAL.CFG"},
+        {"/opt/bbs/soldek", false, "/opt/bbs/soldek.cfg"},
+        {"/opt/bbs/soldek.exe", false, "/opt/bbs/soldek.exe.cfg"},
+        {"/opt/bbs/soldek.exe", true, "/opt/bbs/soldek.CFG"},
+        {"/opt/bbs/Soldek.Exe", true, "/opt/bbs/Soldek.CFG"},
+        {"/DOORS.EXE/soldek", false, "/DOORS.EXE/soldek.cfg"},
+        {"/DOORS.EXE/SOLDEK.EXE", false, "/DOORS.EXE/SOLDEK.CFG"},
+        {"/bbs/.EXE", false, "/bbs/.CFG"},
+        {"/bbs/", false, "/bbs/.cfg"},
+        {"./soldek", false, "./soldek.cfg"},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        ASSERT_TRUE(derive_config_path(c.program, c.ignore_case, out, sizeof out)) << c.program;
+        EXPECT_STREQ(out, c.want) << c.program;
+    }
+}
+
+TEST(ConfigName, LongPathsFitOrAreRefusedWhole)
+{
+    std::string long_dir(1, '/');
+    long_dir += repeat(3000, 'd');
+    long_dir += ".EXE/";
+    long_dir += repeat(200, 'e');
+    std::vector<char> out(4096);
+    ASSERT_TRUE(derive_config_path((long_dir + "/SOLDEK.EXE").c_str(), false, out.data(), out.size()));
+    EXPECT_EQ(std::string(out.data()), long_dir + "/SOLDEK.CFG");
+
+    // One byte short of room for the name and its terminator.
+    const std::string program = "/bbs/soldek";
+    char small[16];
+    EXPECT_TRUE(derive_config_path(program.c_str(), false, small, program.size() + 5));
+    EXPECT_FALSE(derive_config_path(program.c_str(), false, small, program.size() + 4));
+    EXPECT_STREQ(small, "");
+    EXPECT_FALSE(derive_config_path(program.c_str(), false, small, 0));
+}
+
+// Runs the program in every mode with a configuration file of the given
+// content beside it; returns the rows 0 and 1 as each mode writes them.
+struct HeaderRows {
+    std::string text[2];
+    std::string ansi[2];
+    std::string pcb[2];
+};
+
+HeaderRows run_with_config(const std::string& content)
+{
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/soldek.cfg", content);
+    const std::string program = dir + "/soldek";
+    HeaderRows rows;
+    for (const char* mode : {"TEXT", "ANSI", "PCB"}) {
+        reset_program_state();
+        const char* argv[] = {"soldek", mode, nullptr};
+        int status = -1;
+        const std::string out =
+            capture([&](std::FILE* stream) { status = run(2, argv, program.c_str(), {1994, 12, 21}, stream); });
+        EXPECT_EQ(status, 0);
+        const auto lines = split_lines(out);
+        for (int r = 0; r < 2; ++r) {
+            const std::string& line = lines.at(static_cast<std::size_t>(r));
+            (mode[0] == 'T' ? rows.text : mode[0] == 'A' ? rows.ansi : rows.pcb)[r] = line;
+        }
+    }
+    reset_program_state();
+    return rows;
+}
+
+// What each mode must write for a header row whose 80 cells are row.
+void expect_header_row(const HeaderRows& got, int r, const std::string& row, const std::string& what)
+{
+    ASSERT_EQ(row.size(), 80U);
+    EXPECT_EQ(got.text[r], row.substr(0, 79)) << what << ", TEXT row " << r;
+
+    const std::string ansi_colour = r == 0 ? "\x1B[1;36;40m" : "\x1B[1;33;40m";
+    EXPECT_EQ(got.ansi[r], (r == 0 ? "\x1B[0m\x1B[2J" : "") + ansi_colour + row.substr(0, 79) + "\x1B[0m")
+        << what << ", ANSI row " << r;
+
+    const std::size_t last = row.find_last_not_of(std::string(" \xFF\0", 3));
+    const std::string pcb_colour = r == 0 ? "@X0B" : "@X0E";
+    const std::string body = last == std::string::npos ? "" : pcb_colour + row.substr(0, last + 1);
+    EXPECT_EQ(got.pcb[r], (r == 0 ? "@CLS@" : "") + body + "@X07") << what << ", PCB row " << r;
+}
+
+std::string row_with(std::size_t column, const std::string& text)
+{
+    std::string row = repeat(80, ' ');
+    row.replace(column, text.size(), text);
+    return row;
+}
+
+const std::string blank_row = repeat(80, ' ');
+
+TEST(HeaderLines, PlacedCentredByTheDosTextRules)
+{
+    const std::string a77 = repeat(77, 'a');
+    const std::string b78 = repeat(78, 'b');
+    const std::string c79 = repeat(78, 'c') + "C";
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string row0;
+        std::string row1;
+    };
+    const Case cases[] = {
+        {"a line of 20 bytes", "Welcome to the board\r\n", row_with(30, "Welcome to the board"), blank_row},
+        {"abc and a second line", "abc\r\nsecond\r\nthird\r\n", row_with(38, "abc"), row_with(37, "second")},
+        {"an empty first line", "\r\nsecond line\r\n", blank_row, row_with(34, "second line")},
+        {"77 bytes", a77 + "\r\nnext\r\n", row_with(1, a77), row_with(38, "next")},
+        {"78 bytes and a line end use both reads", b78 + "\r\nnot shown\r\n", row_with(1, b78), blank_row},
+        {"78 bytes, no line end", b78, row_with(1, b78), blank_row},
+        {"79 bytes: the rest becomes row 1", c79 + "\r\nnot shown\r\n", row_with(1, repeat(78, 'c')),
+         row_with(39, "C")},
+        {"0x1A at the end", "first\r\nsecond\r\n\x1A", row_with(37, "first"), row_with(37, "second")},
+        {"0x1A after the first line", "first\r\n\x1A" "second\r\n", row_with(37, "first"), blank_row},
+        {"0x1A inside the first line", "fi\x1Arst\r\nsecond\r\n", row_with(39, "fi"), blank_row},
+        {"0x1A first", "\x1A" "first\r\n", blank_row, blank_row},
+        {"NUL ends the text", std::string("ab\0cdef\r\nsecond\r\n", 17), row_with(39, "ab"), row_with(37, "second")},
+        {"LF line ends", "first\nsecond\n", row_with(37, "first"), row_with(37, "second")},
+        {"lone CR bytes are dropped", "fi\rrst\r\r\r\nsec\ro\rnd\n", row_with(37, "first"), row_with(37, "second")},
+        {"CR bytes do not count towards 78", repeat(77, 'x') + repeat(50, '\r') + "\nnext\n",
+         row_with(1, repeat(77, 'x')), row_with(38, "next")},
+        {"control and high bytes are placed as they are", "\x01\t\xDB\xB0 \x9B\xFE\r\n",
+         row_with(36, "\x01\t\xDB\xB0 \x9B\xFE"), blank_row},
+        {"an empty file", "", blank_row, blank_row},
+        {"one line", "only\r\n", row_with(38, "only"), blank_row},
+        {"no final line end", "first\r\nsecond", row_with(37, "first"), row_with(37, "second")},
+        {"a lone LF", "\n", blank_row, blank_row},
+    };
+    for (const Case& c : cases) {
+        const HeaderRows got = run_with_config(c.content);
+        expect_header_row(got, 0, c.row0, c.what);
+        expect_header_row(got, 1, c.row1, c.what);
+    }
+}
+
+TEST(HeaderLines, AVeryLargeFileIsReadOnlyAsFarAsNeeded)
+{
+    std::string content = "Big Board\r\nline two\r\n";
+    content += repeat(64U << 20, 'z');
+    const auto start = std::chrono::steady_clock::now();
+    const HeaderRows got = run_with_config(content);
+    const auto taken = std::chrono::steady_clock::now() - start;
+    expect_header_row(got, 0, row_with(35, "Big Board"), "large file");
+    expect_header_row(got, 1, row_with(36, "line two"), "large file");
+    // Three runs, each reading a few hundred bytes; writing the fixture is
+    // outside the timed span.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(taken).count(), 500);
+}
+
+TEST(HeaderLines, NothingToReadMeansNoHeaderLines)
+{
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"no file", [](const std::string&) {}},
+        {"a directory", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
+        {"a FIFO nobody writes to", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"a dangling link", [](const std::string& path) { ASSERT_EQ(symlink("/nonexistent/x", path.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = make_temp_dir();
+        c.make(dir + "/soldek.cfg");
+        reset_program_state();
+        const char* argv[] = {"soldek", "PCB", nullptr};
+        const std::string program = dir + "/soldek";
+        int status = -1;
+        const std::string out =
+            capture([&](std::FILE* stream) { status = run(2, argv, program.c_str(), {1994, 12, 21}, stream); });
+        EXPECT_EQ(status, 0) << c.what;
+        EXPECT_EQ(out, render_page("PCB", {1994, 12, 21})) << c.what;
+    }
+    reset_program_state();
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "output/ansi.hpp"
+#include "output/rows.hpp"
+#include "screen/templates.hpp"
+#include "support/capture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string ansi_start = "\x1B[0m\x1B[2J";
+const std::string reset = "\x1B[0m";
+
+// An image whose row 0 holds the given cells, the rest attribute 0x07.
+ScreenImage image_with_row(const std::vector<Cell>& cells)
+{
+    ScreenImage image = plain_template_original;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        image.cells[0][c] = cells[c];
+    }
+    return image;
+}
+
+std::string ansi_rows(const ScreenImage& image, std::int16_t rows, std::int16_t columns)
+{
+    plain_output = 0;
+    return capture([&](std::FILE* out) { write_rows(image, rows, columns, out); });
+}
+
+std::string repeat(int count, char c) { return std::string(static_cast<std::size_t>(count), c); }
+
+TEST(Ansi, RowThreeOfTheColourTemplate)
+{
+    ScreenImage image = plain_template_original;
+    for (int c = 0; c < screen_columns; ++c) {
+        image.cells[0][c] = colour_template_original.cells[3][c];
+    }
+    const std::string want = ansi_start + "\x1B[1;36;40m" + "  " + repeat(21, '\xDC') + "\xDB" + "\x1B[36;46m" +
+                             "\xDF" + "\x1B[0;36;44m" + "\xDB" + repeat(27, '\xDF') + "\xDB" + "\x1B[1;36;46m" +
+                             "\xDF" + "\x1B[36;40m" + "\xDB" + repeat(21, '\xDC') + "\x1B[0m" + "  " + reset +
+                             "\r\n" + reset;
+    EXPECT_EQ(ansi_rows(image, 1, 79), want);
+}
+
+TEST(Ansi, Transitions)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> attributes; // of consecutive cells 'a', 'b', ...
+        std::string want;                     // the row as written, up to its end
+    };
+    const Case cases[] = {
+        {"blinking to steady resets first", {0x9B, 0x1B}, "\x1B[1;5;36;44ma\x1B[0;1;36;44mb"},
+        {"bright to normal resets, normal to bright adds bold",
+         {0x0B, 0x13, 0x1E},
+         "\x1B[1;36;40ma\x1B[0;36;44mb\x1B[1;33;44mc"},
+        {"equal attributes need one sequence", {0x1B, 0x1B, 0x1B}, "\x1B[1;36;44mabc"},
+        {"bright white after the default is bright, not default", {0x07, 0x0F}, "a\x1B[1;37;40mb"},
+        {"back to the default is a bare reset, then nothing", {0x1E, 0x07, 0x07}, "\x1B[1;33;44ma\x1B[0mbc"},
+        {"normal blinking from default and from bright", {0xC1, 0x0A, 0xC1}, "\x1B[5;34;41ma\x1B[0;1;32;40mb\x1B[0;5;34;41mc"},
+        {"bright blinking from default, from bright and from normal blinking",
+         {0xFF, 0x0A, 0xFF, 0x81, 0xFF},
+         "\x1B[1;5;37;47ma\x1B[0;1;32;40mb\x1B[5;37;47mc\x1B[0;5;34;40md\x1B[1;37;47me"},
+        {"normal to normal blinking adds blink", {0x42, 0xC2}, "\x1B[32;41ma\x1B[5;32;41mb"},
+        {"every colour number", {0x70, 0x61, 0x52, 0x43, 0x34, 0x25, 0x16, 0x07},
+         "\x1B[30;47ma\x1B[34;43mb\x1B[32;45mc\x1B[36;41md\x1B[31;46me\x1B[35;42mf\x1B[33;44mg\x1B[0mh"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Cell> cells;
+        for (std::size_t i = 0; i < c.attributes.size(); ++i) {
+            cells.push_back(Cell{static_cast<std::uint8_t>('a' + i), c.attributes[i]});
+        }
+        const std::string out = ansi_rows(image_with_row(cells), 1, static_cast<std::int16_t>(cells.size()));
+        EXPECT_EQ(out, ansi_start + c.want + reset + "\r\n" + reset) << c.what;
+    }
+}
+
+TEST(Ansi, ADefaultRowIsJustItsCharacters)
+{
+    const std::string out = ansi_rows(plain_template_original, 1, 79);
+    EXPECT_EQ(out, ansi_start + repeat(79, ' ') + reset + "\r\n" + reset);
+}
+
+TEST(Ansi, EachRowStartsAfreshFromTheDefault)
+{
+    ScreenImage image = plain_template_original;
+    image.cells[0][0] = {'x', 0x1B};
+    image.cells[1][0] = {'y', 0x1B};
+    EXPECT_EQ(ansi_rows(image, 2, 1),
+              ansi_start + "\x1B[1;36;44mx" + reset + "\r\n" + "\x1B[1;36;44my" + reset + "\r\n" + reset);
+}
+
+TEST(Ansi, ZeroRowsIsTheStartAndTheFinalReset)
+{
+    EXPECT_EQ(ansi_rows(plain_template_original, 0, 79), ansi_start + reset);
+}
+
+TEST(Ansi, AnImpossibleClassAbandonsTheRow)
+{
+    // Classes 3, 4 and 7 never come from an attribute; the table still
+    // answers them, and the step reports the row as abandoned.
+    const std::string out = capture([](std::FILE* stream) {
+        EXPECT_EQ(ansi_transition(0x1B, 0x2B, 3, stream), abandon_row);
+        EXPECT_EQ(ansi_transition(0x07, 0x2B, 4, stream), abandon_row);
+    });
+    EXPECT_EQ(out, "ERROR in state table!\r\nERROR in state table!\r\n");
+}
+
+TEST(Ansi, AttributeClasses)
+{
+    const std::pair<std::uint8_t, int> cases[] = {{0x07, 0}, {0x00, 1}, {0x17, 1}, {0x87, 5}, {0x0F, 2},
+                                                  {0x08, 2}, {0x80, 5}, {0x88, 6}, {0xFF, 6}, {0x77, 1}};
+    for (const auto& [attribute, cls] : cases) {
+        EXPECT_EQ(attribute_class(attribute), cls) << int{attribute};
+    }
+}
+
+TEST(Ansi, WholePagesAreFramedAndFreeOfErrors)
+{
+    for (const LocalDate& date : {LocalDate{1994, 12, 21}, LocalDate{2000, 1, 1}, LocalDate{9999, 12, 31}}) {
+        const std::string page = render_page("ANSI", date);
+        EXPECT_EQ(page.substr(0, ansi_start.size()), ansi_start);
+        const std::string end = "\x1B[0m\r\n\x1B[0m";
+        EXPECT_EQ(page.substr(page.size() - end.size()), end);
+        EXPECT_EQ(page.find("ERROR"), std::string::npos);
+        EXPECT_EQ(split_lines(page.substr(0, page.size() - reset.size())).size(), 20U);
+    }
+}
+
+} // namespace
