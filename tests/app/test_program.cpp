@@ -28,13 +28,13 @@ TEST(Program, PrintsTheSamePageAsTheLibraryOnDatesAcrossTheYears)
     };
     for (const Case& c : cases) {
         for (const char* mode : {"TEXT", "ANSI", "PCB"}) {
-            const ProgramResult result = run_shell(at_date(c.date) + quoted(soldek_binary) + " " + mode);
+            const ProgramResult result = run_shell(at_date(c.date) + shell_quoted(soldek_binary) + " " + mode);
             EXPECT_EQ(result.status, 0) << c.date << " " << mode << ": " << result.err;
             EXPECT_EQ(result.err, "");
             EXPECT_EQ(result.out, render_page(mode, c.local)) << c.date << " " << mode;
         }
     }
-    const ProgramResult page = run_shell(at_date("1994-12-21") + quoted(soldek_binary) + " text");
+    const ProgramResult page = run_shell(at_date("1994-12-21") + shell_quoted(soldek_binary) + " text");
     EXPECT_NE(page.out.find("Wednesday  December 21, 1994"), std::string::npos);
     EXPECT_NE(page.out.find("[21]"), std::string::npos);
 }
@@ -42,7 +42,7 @@ TEST(Program, PrintsTheSamePageAsTheLibraryOnDatesAcrossTheYears)
 TEST(Program, BadCommandLinesPrintTheUsageOnStandardOutputAndExitOne)
 {
     for (const char* arguments : {"", "ANSI TEXT", "''", "xyz", "--help"}) {
-        const ProgramResult result = run_shell(quoted(soldek_binary) + " " + arguments);
+        const ProgramResult result = run_shell(shell_quoted(soldek_binary) + " " + arguments);
         EXPECT_EQ(result.status, 1) << arguments;
         EXPECT_EQ(result.out.substr(0, usage_start.size()), usage_start) << arguments;
         EXPECT_EQ(result.err, "") << arguments;
@@ -91,7 +91,7 @@ TEST(Program, WriteFailuresAreReportedNotHidden)
     };
     for (const Case& c : cases) {
         for (const char* mode : {"TEXT", "ANSI", "PCB", "bad"}) {
-            const ProgramResult result = run_shell(quoted(soldek_binary) + " " + mode + " " + c.redirection);
+            const ProgramResult result = run_shell(shell_quoted(soldek_binary) + " " + mode + " " + c.redirection);
             EXPECT_EQ(result.status, 1) << c.what << " " << mode;
             EXPECT_EQ(result.err, c.message) << c.what << " " << mode;
         }
@@ -100,9 +100,92 @@ TEST(Program, WriteFailuresAreReportedNotHidden)
 
 TEST(Program, AReaderThatLeavesEarlyEndsTheProgramQuietly)
 {
-    const ProgramResult result = run_shell(quoted(soldek_binary) + " ANSI | head -c 1 >/dev/null; echo done");
+    const ProgramResult result = run_shell(shell_quoted(soldek_binary) + " ANSI | head -c 1 >/dev/null; echo done");
     EXPECT_EQ(result.out, "done\n");
     EXPECT_EQ(result.err, "");
+}
+
+} // namespace
+
+namespace {
+
+// The program copied to a place of its own, with a configuration file.
+struct Installed {
+    std::string dir;
+    std::string program;
+};
+
+Installed install_copy(const std::string& subdir, const std::string& name)
+{
+    Installed installed;
+    installed.dir = make_temp_dir() + subdir;
+    EXPECT_EQ(run_shell("mkdir -p " + shell_quoted(installed.dir)).status, 0);
+    installed.program = installed.dir + "/" + name;
+    EXPECT_EQ(run_shell("cp " + shell_quoted(soldek_binary) + " " + shell_quoted(installed.program)).status, 0);
+    return installed;
+}
+
+const std::string header = "Black Cat BBS\r\nWelcome, caller\r\n";
+
+bool shows_header(const std::string& page)
+{
+    // TEXT rows 0 and 1: "Black Cat BBS" from column 33, the greeting from 32.
+    return page.substr(0, 79) == std::string(33, ' ') + "Black Cat BBS" + std::string(33, ' ') &&
+           page.substr(81, 79) == std::string(32, ' ') + "Welcome, caller" + std::string(32, ' ');
+}
+
+TEST(Program, FindsTheConfigurationFileBesideItsOwnFile)
+{
+    struct Case {
+        const char* what;
+        const char* subdir;
+        const char* name;
+        const char* config; // the name it must read
+    };
+    const Case cases[] = {
+        {"a name without .EXE", "", "soldek", "soldek.cfg"},
+        {"a DOS name", "", "SOLDEK.EXE", "SOLDEK.CFG"},
+        {"a directory with .EXE in its name", "/DOORS.EXE/bin", "soldek", "soldek.cfg"},
+        {"a lower-case .exe is not .EXE", "", "soldek.exe", "soldek.exe.cfg"},
+    };
+    for (const Case& c : cases) {
+        const Installed installed = install_copy(c.subdir, c.name);
+        write_file(installed.dir + "/" + c.config, header);
+        // Run by its full path, by a relative path, and through PATH.
+        const std::string runs[] = {
+            shell_quoted(installed.program) + " TEXT",
+            "cd " + shell_quoted(installed.dir) + " && ./" + shell_quoted(c.name) + " TEXT",
+            "cd / && PATH=" + shell_quoted(installed.dir) + ":$PATH " + shell_quoted(c.name) + " TEXT",
+        };
+        for (const std::string& command : runs) {
+            const ProgramResult result = run_shell(command);
+            EXPECT_EQ(result.status, 0) << c.what << ": " << command;
+            EXPECT_TRUE(shows_header(result.out)) << c.what << ": " << command;
+        }
+    }
+}
+
+TEST(Program, ALinkToTheProgramReadsTheFileBesideTheRealOne)
+{
+    const Installed installed = install_copy("/real", "soldek");
+    write_file(installed.dir + "/soldek.cfg", header);
+    const std::string links = make_temp_dir();
+    ASSERT_EQ(run_shell("ln -s " + shell_quoted(installed.program) + " " + shell_quoted(links + "/cal")).status, 0);
+    write_file(links + "/cal.cfg", "Wrong file\r\n");
+    const ProgramResult result = run_shell(shell_quoted(links + "/cal") + " TEXT");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(shows_header(result.out));
+}
+
+TEST(Program, HeaderLinesAppearInEveryMode)
+{
+    const Installed installed = install_copy("", "soldek");
+    write_file(installed.dir + "/soldek.cfg", header);
+    const ProgramResult ansi = run_shell(shell_quoted(installed.program) + " ANSI");
+    EXPECT_EQ(ansi.out.substr(0, 8 + 10 + 33 + 13), std::string("\x1B[0m\x1B[2J\x1B[1;36;40m") +
+                                                         std::string(33, ' ') + "Black Cat BBS");
+    const ProgramResult pcb = run_shell(shell_quoted(installed.program) + " PCB");
+    EXPECT_EQ(pcb.out.substr(0, pcb.out.find("\r\n")), "@CLS@@X0B" + std::string(33, ' ') + "Black Cat BBS@X07");
 }
 
 } // namespace

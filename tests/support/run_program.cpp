@@ -10,7 +10,7 @@ ProgramResult run_shell(const std::string& command)
 {
     static const std::string dir = make_temp_dir();
     const std::string err_path = dir + "/stderr";
-    const std::string line = "( " + command + " ) 2>" + quoted(err_path);
+    const std::string line = "( " + command + " ) 2>" + shell_quoted(err_path);
     std::FILE* pipe = popen(line.c_str(), "r");
     if (pipe == nullptr) {
         throw std::runtime_error("popen failed");
@@ -32,7 +32,7 @@ bool have_command(const char* name)
     return run_shell(std::string("command -v ") + name + " >/dev/null").status == 0;
 }
 
-std::string quoted(const std::string& text)
+std::string shell_quoted(const std::string& text)
 {
     std::string result = "'";
     for (const char c : text) {
@@ -43,5 +43,5 @@ std::string quoted(const std::string& text)
 
 std::string at_date(const std::string& date)
 {
-    return "faketime " + quoted(date + " 12:00:00") + " ";
+    return "faketime " + shell_quoted(date + " 12:00:00") + " ";
 }

@@ -15,7 +15,7 @@ ProgramResult run_shell(const std::string& command);
 bool have_command(const char* name);
 
 // Single-quoted for the shell.
-std::string quoted(const std::string& text);
+std::string shell_quoted(const std::string& text);
 
 // "faketime '<date> 12:00:00' " for a date written YYYY-MM-DD.
 std::string at_date(const std::string& date);
