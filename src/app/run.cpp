@@ -61,6 +61,21 @@ void print_usage(std::FILE* out)
     put_string(usage_text, out);
 }
 
+void use_template_for(OutputMode mode)
+{
+    current_image = mode == OutputMode::TEXT ? &plain_template : &colour_template;
+    plain_output = mode == OutputMode::TEXT ? 1 : 0;
+}
+
+void write_image(OutputMode mode, std::FILE* out)
+{
+    if (mode == OutputMode::PCB) {
+        write_pcboard(out);
+    } else {
+        write_rows(*current_image, written_rows, written_columns, out);
+    }
+}
+
 int run(int argc, const char* const* argv, const char* program_path, const LocalDate& today, std::FILE* out)
 {
     OutputMode mode{};
@@ -72,18 +87,11 @@ int run(int argc, const char* const* argv, const char* program_path, const Local
         program_path != nullptr &&
         derive_config_path(program_path, file_names_ignore_case(), config_path, sizeof config_path);
 
-    current_image = mode == OutputMode::TEXT ? &plain_template : &colour_template;
-    plain_output = mode == OutputMode::TEXT ? 1 : 0;
-
+    use_template_for(mode);
     compose_page(today);
     if (have_config) {
         place_header_lines(*current_image, config_path);
     }
-
-    if (mode == OutputMode::PCB) {
-        write_pcboard(out);
-    } else {
-        write_rows(*current_image, written_rows, written_columns, out);
-    }
+    write_image(mode, out);
     return 0;
 }

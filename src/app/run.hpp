@@ -14,6 +14,12 @@ bool select_mode(const char* argument, OutputMode& mode);
 
 void print_usage(std::FILE* out);
 
+// Makes the template of mode the current image, for the mode's writer.
+void use_template_for(OutputMode mode);
+
+// Writes the current image with the writer of mode.
+void write_image(OutputMode mode, std::FILE* out);
+
 // One whole run. argv holds argc arguments, the program name first;
 // program_path is the program's own file (may be null when argc is 0).
 // Returns the exit status: 0 for a page, 1 after the usage.

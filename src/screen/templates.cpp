@@ -72,9 +72,9 @@ constexpr void lay_run(ScreenImage& image, bool (&covered)[screen_rows][screen_c
 
 constexpr void check_covered(const bool (&covered)[screen_rows][screen_columns])
 {
-    for (const auto& row : covered) {
-        for (const bool cell : row) {
-            if (!cell) {
+    for (int row = 0; row < screen_rows; ++row) {
+        for (int column = 0; column < screen_columns; ++column) {
+            if (!covered[row][column]) {
                 table_error("cell left uncovered");
             }
         }

@@ -9,7 +9,10 @@
 
 namespace {
 
-std::string repeat(std::size_t count, char c) { return std::string(count, c); }
+std::string repeat(std::size_t count, char c)
+{
+    return std::string(count, c);
+}
 
 TEST(ConfigName, DerivedFromTheProgramsFileName)
 {
@@ -77,8 +80,9 @@ HeaderRows run_with_config(const std::string& content)
         reset_program_state();
         const char* argv[] = {"soldek", mode, nullptr};
         int status = -1;
-        const std::string out =
-            capture([&](std::FILE* stream) { status = run(2, argv, program.c_str(), {1994, 12, 21}, stream); });
+        const std::string out = capture([&](std::FILE* stream) {
+            status = run(2, argv, program.c_str(), {1994, 12, 21}, stream);
+        });
         EXPECT_EQ(status, 0);
         const auto lines = split_lines(out);
         for (int r = 0; r < 2; ++r) {
@@ -136,12 +140,20 @@ TEST(HeaderLines, PlacedCentredByTheDosTextRules)
         {"79 bytes: the rest becomes row 1", c79 + "\r\nnot shown\r\n", row_with(1, repeat(78, 'c')),
          row_with(39, "C")},
         {"0x1A at the end", "first\r\nsecond\r\n\x1A", row_with(37, "first"), row_with(37, "second")},
-        {"0x1A after the first line", "first\r\n\x1A" "second\r\n", row_with(37, "first"), blank_row},
+        {"0x1A after the first line",
+         "first\r\n\x1A"
+         "second\r\n",
+         row_with(37, "first"), blank_row},
         {"0x1A inside the first line", "fi\x1Arst\r\nsecond\r\n", row_with(39, "fi"), blank_row},
-        {"0x1A first", "\x1A" "first\r\n", blank_row, blank_row},
-        {"NUL ends the text", std::string("ab\0cdef\r\nsecond\r\n", 17), row_with(39, "ab"), row_with(37, "second")},
+        {"0x1A first",
+         "\x1A"
+         "first\r\n",
+         blank_row, blank_row},
+        {"NUL ends the text", std::string("ab\0cdef\r\nsecond\r\n", 17), row_with(39, "ab"),
+         row_with(37, "second")},
         {"LF line ends", "first\nsecond\n", row_with(37, "first"), row_with(37, "second")},
-        {"lone CR bytes are dropped", "fi\rrst\r\r\r\nsec\ro\rnd\n", row_with(37, "first"), row_with(37, "second")},
+        {"lone CR bytes are dropped", "fi\rrst\r\r\r\nsec\ro\rnd\n", row_with(37, "first"),
+         row_with(37, "second")},
         {"CR bytes do not count towards 78", repeat(77, 'x') + repeat(50, '\r') + "\nnext\n",
          row_with(1, repeat(77, 'x')), row_with(38, "next")},
         {"control and high bytes are placed as they are", "\x01\t\xDB\xB0 \x9B\xFE\r\n",
@@ -181,8 +193,10 @@ TEST(HeaderLines, NothingToReadMeansNoHeaderLines)
     const Case cases[] = {
         {"no file", [](const std::string&) {}},
         {"a directory", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
-        {"a FIFO nobody writes to", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
-        {"a dangling link", [](const std::string& path) { ASSERT_EQ(symlink("/nonexistent/x", path.c_str()), 0); }},
+        {"a FIFO nobody writes to",
+         [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"a dangling link",
+         [](const std::string& path) { ASSERT_EQ(symlink("/nonexistent/x", path.c_str()), 0); }},
     };
     for (const Case& c : cases) {
         const std::string dir = make_temp_dir();
@@ -191,8 +205,9 @@ TEST(HeaderLines, NothingToReadMeansNoHeaderLines)
         const char* argv[] = {"soldek", "PCB", nullptr};
         const std::string program = dir + "/soldek";
         int status = -1;
-        const std::string out =
-            capture([&](std::FILE* stream) { status = run(2, argv, program.c_str(), {1994, 12, 21}, stream); });
+        const std::string out = capture([&](std::FILE* stream) {
+            status = run(2, argv, program.c_str(), {1994, 12, 21}, stream);
+        });
         EXPECT_EQ(status, 0) << c.what;
         EXPECT_EQ(out, render_page("PCB", {1994, 12, 21})) << c.what;
     }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +32,8 @@ TEST(Program, PrintsTheSamePageAsTheLibraryOnDatesAcrossTheYears)
     };
     for (const Case& c : cases) {
         for (const char* mode : {"TEXT", "ANSI", "PCB"}) {
-            const ProgramResult result = run_shell(at_date(c.date) + shell_quoted(soldek_binary) + " " + mode);
+            const ProgramResult result =
+                run_shell(at_date(c.date) + shell_quoted(soldek_binary) + " " + mode);
             EXPECT_EQ(result.status, 0) << c.date << " " << mode << ": " << result.err;
             EXPECT_EQ(result.err, "");
             EXPECT_EQ(result.out, render_page(mode, c.local)) << c.date << " " << mode;
@@ -49,62 +54,6 @@ TEST(Program, BadCommandLinesPrintTheUsageOnStandardOutputAndExitOne)
     }
 }
 
-TEST(Program, NoArgumentZeroAtAllGetsTheUsage)
-{
-    int pipe_ends[2];
-    ASSERT_EQ(pipe(pipe_ends), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(pipe_ends[1], 1);
-        close(pipe_ends[0]);
-        char* no_arguments[] = {nullptr};
-        char* no_environment[] = {nullptr};
-        execve(soldek_binary.c_str(), no_arguments, no_environment);
-        _exit(127);
-    }
-    close(pipe_ends[1]);
-    std::string out;
-    char buffer[1024];
-    ssize_t count = 0;
-    while ((count = read(pipe_ends[0], buffer, sizeof buffer)) > 0) {
-        out.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(pipe_ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "the program died of signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(out.substr(0, usage_start.size()), usage_start);
-}
-
-TEST(Program, WriteFailuresAreReportedNotHidden)
-{
-    struct Case {
-        const char* what;
-        const char* redirection;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"full disk", ">/dev/full", "soldek: write error: No space left on device\n"},
-        {"closed standard output", ">&-", "soldek: write error: Bad file descriptor\n"},
-    };
-    for (const Case& c : cases) {
-        for (const char* mode : {"TEXT", "ANSI", "PCB", "bad"}) {
-            const ProgramResult result = run_shell(shell_quoted(soldek_binary) + " " + mode + " " + c.redirection);
-            EXPECT_EQ(result.status, 1) << c.what << " " << mode;
-            EXPECT_EQ(result.err, c.message) << c.what << " " << mode;
-        }
-    }
-}
-
-TEST(Program, AReaderThatLeavesEarlyEndsTheProgramQuietly)
-{
-    const ProgramResult result = run_shell(shell_quoted(soldek_binary) + " ANSI | head -c 1 >/dev/null; echo done");
-    EXPECT_EQ(result.out, "done\n");
-    EXPECT_EQ(result.err, "");
-}
-
 } // namespace
 
 namespace {
@@ -121,7 +70,8 @@ Installed install_copy(const std::string& subdir, const std::string& name)
     installed.dir = make_temp_dir() + subdir;
     EXPECT_EQ(run_shell("mkdir -p " + shell_quoted(installed.dir)).status, 0);
     installed.program = installed.dir + "/" + name;
-    EXPECT_EQ(run_shell("cp " + shell_quoted(soldek_binary) + " " + shell_quoted(installed.program)).status, 0);
+    EXPECT_EQ(run_shell("cp " + shell_quoted(soldek_binary) + " " + shell_quoted(installed.program)).status,
+              0);
     return installed;
 }
 
@@ -170,7 +120,8 @@ TEST(Program, ALinkToTheProgramReadsTheFileBesideTheRealOne)
     const Installed installed = install_copy("/real", "soldek");
     write_file(installed.dir + "/soldek.cfg", header);
     const std::string links = make_temp_dir();
-    ASSERT_EQ(run_shell("ln -s " + shell_quoted(installed.program) + " " + shell_quoted(links + "/cal")).status, 0);
+    ASSERT_EQ(
+        run_shell("ln -s " + shell_quoted(installed.program) + " " + shell_quoted(links + "/cal")).status, 0);
     write_file(links + "/cal.cfg", "Wrong file\r\n");
     const ProgramResult result = run_shell(shell_quoted(links + "/cal") + " TEXT");
     EXPECT_EQ(result.status, 0);
@@ -182,10 +133,146 @@ TEST(Program, HeaderLinesAppearInEveryMode)
     const Installed installed = install_copy("", "soldek");
     write_file(installed.dir + "/soldek.cfg", header);
     const ProgramResult ansi = run_shell(shell_quoted(installed.program) + " ANSI");
-    EXPECT_EQ(ansi.out.substr(0, 8 + 10 + 33 + 13), std::string("\x1B[0m\x1B[2J\x1B[1;36;40m") +
-                                                         std::string(33, ' ') + "Black Cat BBS");
+    EXPECT_EQ(ansi.out.substr(0, 8 + 10 + 33 + 13),
+              std::string("\x1B[0m\x1B[2J\x1B[1;36;40m") + std::string(33, ' ') + "Black Cat BBS");
     const ProgramResult pcb = run_shell(shell_quoted(installed.program) + " PCB");
-    EXPECT_EQ(pcb.out.substr(0, pcb.out.find("\r\n")), "@CLS@@X0B" + std::string(33, ' ') + "Black Cat BBS@X07");
+    EXPECT_EQ(pcb.out.substr(0, pcb.out.find("\r\n")),
+              "@CLS@@X0B" + std::string(33, ' ') + "Black Cat BBS@X07");
+}
+
+} // namespace
+
+namespace {
+
+// Runs the program with no arguments at all: argc 0, no argument zero.
+ProgramResult run_without_arguments()
+{
+    ProgramResult result{};
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) {
+        return {"", "pipe failed", -1};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipe_ends[1], 1);
+        close(pipe_ends[0]);
+        char* no_arguments[] = {nullptr};
+        char* no_environment[] = {nullptr};
+        execve(soldek_binary.c_str(), no_arguments, no_environment);
+        _exit(127);
+    }
+    close(pipe_ends[1]);
+    char buffer[1024];
+    ssize_t count = 0;
+    while ((count = read(pipe_ends[0], buffer, sizeof buffer)) > 0) {
+        result.out.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(pipe_ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+// A directory more than 3000 bytes deep, one level of it named with ".EXE",
+// holding a copy of the program and its configuration file.
+std::string deep_program()
+{
+    std::string dir = make_temp_dir();
+    for (int level = 0; dir.size() < 3000; ++level) {
+        dir += level == 5 ? "/BOARD.EXE" : "/" + std::string(200, static_cast<char>('a' + level));
+        mkdir(dir.c_str(), 0755);
+    }
+    const std::string program = dir + "/soldek";
+    run_shell("cp " + shell_quoted(soldek_binary) + " " + shell_quoted(program));
+    write_file(dir + "/soldek.cfg", header);
+    return program;
+}
+
+// A copy of the program whose configuration file is made by make.
+std::string program_with_config(const std::string& make)
+{
+    const Installed installed = install_copy("", "soldek");
+    EXPECT_EQ(run_shell(make + " " + shell_quoted(installed.dir + "/soldek.cfg")).status, 0) << make;
+    return installed.program;
+}
+
+TEST(Program, SurvivesAHostileEnvironment)
+{
+    struct Case {
+        const char* what;
+        std::function<ProgramResult()> run;
+        int status;
+        std::string err;
+        std::function<void(const ProgramResult&)> check;
+    };
+    const auto whole_page = [](const ProgramResult& r) { EXPECT_EQ(r.out.size(), 1620U); };
+    const auto page_without_header = [](const ProgramResult& r) {
+        EXPECT_EQ(r.out.size(), 1620U);
+        EXPECT_EQ(r.out.substr(0, 162), std::string(79, ' ') + "\r\n" + std::string(79, ' ') + "\r\n");
+    };
+    const auto usage = [](const ProgramResult& r) {
+        EXPECT_EQ(r.out.substr(0, usage_start.size()), usage_start);
+    };
+    const auto nothing = [](const ProgramResult&) {};
+    // Every run is bounded: a hang fails as status 124.
+    const std::string bounded = "timeout 10 ";
+    const std::string binary = shell_quoted(soldek_binary);
+
+    const Case cases[] = {
+        {"standard output on a full disk", [&] { return run_shell(bounded + binary + " TEXT >/dev/full"); },
+         1, "soldek: write error: No space left on device\n", nothing},
+        {"the usage on a full disk", [&] { return run_shell(bounded + binary + " >/dev/full"); }, 1,
+         "soldek: write error: No space left on device\n", nothing},
+        {"standard output closed", [&] { return run_shell(bounded + binary + " ANSI >&-"); }, 1,
+         "soldek: write error: Bad file descriptor\n", nothing},
+        {"a pipe whose reader leaves at once",
+         [&] { return run_shell(bounded + binary + " PCB | (exec 0<&-; sleep 0.2); echo $?"); }, 0, "",
+         [](const ProgramResult& r) { EXPECT_EQ(r.out, "0\n"); }},
+        {"a reader that takes one line",
+         [&] { return run_shell(bounded + binary + " TEXT | head -1 | wc -c"); }, 0, "",
+         [](const ProgramResult& r) { EXPECT_EQ(r.out, "81\n"); }},
+        {"no argument zero", run_without_arguments, 1, "", usage},
+        {"a path over 3000 bytes through a directory named .EXE",
+         [&] {
+             const std::string program = deep_program();
+             return run_shell(bounded + shell_quoted(program) + " TEXT");
+         },
+         0, "",
+         [](const ProgramResult& r) {
+             EXPECT_EQ(r.out.size(), 1620U);
+             EXPECT_TRUE(shows_header(r.out));
+         }},
+        {"a configuration file that is a directory",
+         [&] { return run_shell(bounded + shell_quoted(program_with_config("mkdir")) + " TEXT"); }, 0, "",
+         page_without_header},
+        {"a configuration file that is a FIFO nobody opens",
+         [&] { return run_shell(bounded + shell_quoted(program_with_config("mkfifo")) + " TEXT"); }, 0, "",
+         page_without_header},
+        {"a configuration file of 100 MB",
+         [&] {
+             const std::string program =
+                 program_with_config("f() { { printf 'Black Cat BBS\\r\\nWelcome, "
+                                     "caller\\r\\n'; head -c 100000000 /dev/zero; } > \"$1\"; }; f");
+             const auto start = std::chrono::steady_clock::now();
+             ProgramResult result = run_shell(bounded + shell_quoted(program) + " TEXT");
+             const auto taken = std::chrono::steady_clock::now() - start;
+             EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(taken).count(), 250);
+             return result;
+         },
+         0, "",
+         [&](const ProgramResult& r) {
+             whole_page(r);
+             EXPECT_TRUE(shows_header(r.out));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramResult result = c.run();
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        c.check(result);
+    }
 }
 
 } // namespace

@@ -26,7 +26,10 @@ std::string ansi_rows(const ScreenImage& image, std::int16_t rows, std::int16_t 
     return capture([&](std::FILE* out) { write_rows(image, rows, columns, out); });
 }
 
-std::string repeat(int count, char c) { return std::string(static_cast<std::size_t>(count), c); }
+std::string repeat(int count, char c)
+{
+    return std::string(static_cast<std::size_t>(count), c);
+}
 
 TEST(Ansi, RowThreeOfTheColourTemplate)
 {
@@ -34,10 +37,10 @@ TEST(Ansi, RowThreeOfTheColourTemplate)
     for (int c = 0; c < screen_columns; ++c) {
         image.cells[0][c] = colour_template_original.cells[3][c];
     }
-    const std::string want = ansi_start + "\x1B[1;36;40m" + "  " + repeat(21, '\xDC') + "\xDB" + "\x1B[36;46m" +
-                             "\xDF" + "\x1B[0;36;44m" + "\xDB" + repeat(27, '\xDF') + "\xDB" + "\x1B[1;36;46m" +
-                             "\xDF" + "\x1B[36;40m" + "\xDB" + repeat(21, '\xDC') + "\x1B[0m" + "  " + reset +
-                             "\r\n" + reset;
+    const std::string want = ansi_start + "\x1B[1;36;40m" + "  " + repeat(21, '\xDC') + "\xDB" +
+                             "\x1B[36;46m" + "\xDF" + "\x1B[0;36;44m" + "\xDB" + repeat(27, '\xDF') + "\xDB" +
+                             "\x1B[1;36;46m" + "\xDF" + "\x1B[36;40m" + "\xDB" + repeat(21, '\xDC') +
+                             "\x1B[0m" + "  " + reset + "\r\n" + reset;
     EXPECT_EQ(ansi_rows(image, 1, 79), want);
 }
 
@@ -56,12 +59,15 @@ TEST(Ansi, Transitions)
         {"equal attributes need one sequence", {0x1B, 0x1B, 0x1B}, "\x1B[1;36;44mabc"},
         {"bright white after the default is bright, not default", {0x07, 0x0F}, "a\x1B[1;37;40mb"},
         {"back to the default is a bare reset, then nothing", {0x1E, 0x07, 0x07}, "\x1B[1;33;44ma\x1B[0mbc"},
-        {"normal blinking from default and from bright", {0xC1, 0x0A, 0xC1}, "\x1B[5;34;41ma\x1B[0;1;32;40mb\x1B[0;5;34;41mc"},
+        {"normal blinking from default and from bright",
+         {0xC1, 0x0A, 0xC1},
+         "\x1B[5;34;41ma\x1B[0;1;32;40mb\x1B[0;5;34;41mc"},
         {"bright blinking from default, from bright and from normal blinking",
          {0xFF, 0x0A, 0xFF, 0x81, 0xFF},
          "\x1B[1;5;37;47ma\x1B[0;1;32;40mb\x1B[5;37;47mc\x1B[0;5;34;40md\x1B[1;37;47me"},
         {"normal to normal blinking adds blink", {0x42, 0xC2}, "\x1B[32;41ma\x1B[5;32;41mb"},
-        {"every colour number", {0x70, 0x61, 0x52, 0x43, 0x34, 0x25, 0x16, 0x07},
+        {"every colour number",
+         {0x70, 0x61, 0x52, 0x43, 0x34, 0x25, 0x16, 0x07},
          "\x1B[30;47ma\x1B[34;43mb\x1B[32;45mc\x1B[36;41md\x1B[31;46me\x1B[35;42mf\x1B[33;44mg\x1B[0mh"},
     };
     for (const Case& c : cases) {

@@ -6,7 +6,10 @@
 
 namespace {
 
-std::string repeat(int count, char c) { return std::string(static_cast<std::size_t>(count), c); }
+std::string repeat(int count, char c)
+{
+    return std::string(static_cast<std::size_t>(count), c);
+}
 
 class PcBoard : public ::testing::Test {
 protected:
@@ -35,7 +38,8 @@ TEST_F(PcBoard, BareColourTemplate)
     // Row 17 starts with the one 0x03 cell, then changes to 0x0B.
     EXPECT_EQ(out[17].substr(0, 10), "@X03 @X0B ");
     // The banner stops after its last non-blank character.
-    EXPECT_EQ(out[19], "@X08        SOLDEK.EXE     \xF9        Daily calendar         \xF9   Headers: .CFG@X07");
+    EXPECT_EQ(out[19],
+              "@X08        SOLDEK.EXE     \xF9        Daily calendar         \xF9   Headers: .CFG@X07");
     EXPECT_EQ(out[20], "@X07");
     for (std::size_t r = 5; r <= 15; ++r) {
         // The right border at column 78 is the last cell shown.
@@ -57,10 +61,12 @@ TEST_F(PcBoard, BlankCells)
         {"trailing NUL and 0xFF cells are left out",
          {{0, {'x', 0x07}}, {1, {0x00, 0x0F}}, {2, {0xFF, 0x09}}, {3, {' ', 0x0A}}},
          "@X07x@X07"},
-        {"a space on a background shows", {{0, {'x', 0x07}}, {60, {' ', 0x10}}},
+        {"a space on a background shows",
+         {{0, {'x', 0x07}}, {60, {' ', 0x10}}},
          "@X07x" + repeat(59, ' ') + "@X10 @X07"},
         {"a blinking space shows", {{2, {' ', 0x87}}}, "@X07  @X87 @X07"},
-        {"a blank cell in the middle is written", {{0, {'a', 0x0C}}, {1, {' ', 0x0F}}, {2, {'b', 0x0C}}},
+        {"a blank cell in the middle is written",
+         {{0, {'a', 0x0C}}, {1, {' ', 0x0F}}, {2, {'b', 0x0C}}},
          "@X0Ca@X0F @X0Cb@X07"},
         {"the last column", {{79, {'z', 0x4E}}}, "@X07" + repeat(79, ' ') + "@X4Ez@X07"},
     };

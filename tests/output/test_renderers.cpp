@@ -37,7 +37,8 @@ Rendered render(const LocalDate& date, const std::string& config)
     for (const char* mode : {"ANSI", "PCB"}) {
         reset_program_state();
         const char* argv[] = {"soldek", mode, nullptr};
-        const std::string out = capture([&](std::FILE* stream) { run(2, argv, program.c_str(), date, stream); });
+        const std::string out =
+            capture([&](std::FILE* stream) { run(2, argv, program.c_str(), date, stream); });
         (mode[0] == 'A' ? rendered.ansi : rendered.pcb) = out;
     }
     rendered.image = colour_template;
@@ -217,16 +218,17 @@ TEST(Renderers, ATerminalEmulatorShowsEveryCellOfTheImage)
                 const int bg = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? 0
                                : VTERM_COLOR_IS_INDEXED(&cell.bg)  ? cell.bg.indexed.idx
                                                                    : -1;
-                const bool right = glyph == cp437_glyph(want.character) && fg == sgr_index(want.attribute & 7) &&
+                const bool right = glyph == cp437_glyph(want.character) &&
+                                   fg == sgr_index(want.attribute & 7) &&
                                    bg == sgr_index((want.attribute >> 4) & 7) &&
                                    cell.attrs.bold == ((want.attribute & 0x08) != 0) &&
                                    cell.attrs.blink == ((want.attribute & 0x80) != 0);
                 if (!right) {
                     ++wrong;
-                    ADD_FAILURE() << sample_name(sample) << " row " << row << " column " << column << ": glyph U+"
-                                  << std::hex << glyph << " fg " << fg << " bg " << bg << " bold "
-                                  << cell.attrs.bold << ", want byte " << int{want.character} << " attribute "
-                                  << int{want.attribute};
+                    ADD_FAILURE() << sample_name(sample) << " row " << row << " column " << column
+                                  << ": glyph U+" << std::hex << glyph << " fg " << fg << " bg " << bg
+                                  << " bold " << cell.attrs.bold << ", want byte " << int{want.character}
+                                  << " attribute " << int{want.attribute};
                 }
             }
         }

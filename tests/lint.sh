@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Static checks of the sources: formatting, clang-tidy and cppcheck. Any
+# finding fails. Needs a configured build with compile_commands.json
+# (the default is the "ci" preset's build/ci).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/ci}
+cd "$root"
+mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp')
+
+echo "clang-format"
+clang-format --dry-run -Werror "${sources[@]}"
+
+echo "clang-tidy"
+mapfile -t units < <(git ls-files 'src/*.cpp')
+clang-tidy -p "$build" --quiet "${units[@]}"
+
+echo "cppcheck"
+cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ \
+  --error-exitcode=1 --inline-suppr --quiet -I src src
+echo "no findings"
