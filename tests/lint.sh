@@ -18,4 +18,10 @@ clang-tidy -p "$build" --quiet "${units[@]}"
 echo "cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ \
   --error-exitcode=1 --inline-suppr --quiet -I src src
+echo "man page"
+warnings=$(groff -man -ww -z docs/soldek.1 2>&1)
+if [ -n "$warnings" ]; then
+  echo "$warnings"
+  exit 1
+fi
 echo "no findings"

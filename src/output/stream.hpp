@@ -4,25 +4,23 @@
 
 #include <cstdio>
 
+inline void put_byte(unsigned char byte, std::FILE* out)
+{
 #if defined(__GLIBC__)
-inline void put_byte(unsigned char byte, std::FILE* out)
-{
     putc_unlocked(byte, out);
-}
-inline void put_string(const char* text, std::FILE* out)
-{
-    fputs_unlocked(text, out);
-}
 #else
-inline void put_byte(unsigned char byte, std::FILE* out)
-{
     std::putc(byte, out);
+#endif
 }
+
+// The strings written are a few bytes long; byte by byte through the
+// stream's inline fast path is cheaper than a call that measures them.
 inline void put_string(const char* text, std::FILE* out)
 {
-    std::fputs(text, out);
+    for (; *text != '\0'; ++text) {
+        put_byte(static_cast<unsigned char>(*text), out);
+    }
 }
-#endif
 
 // Every line end of the output is CR LF, on every platform.
 inline constexpr const char line_end[] = "\r\n";
