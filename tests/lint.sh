@@ -13,7 +13,8 @@ clang-format --dry-run -Werror "${sources[@]}"
 
 echo "clang-tidy"
 mapfile -t units < <(git ls-files 'src/*.cpp')
-clang-tidy -p "$build" --quiet "${units[@]}"
+# GCC's link-time optimisation flags mean nothing to clang.
+clang-tidy -p "$build" --quiet --extra-arg=-Wno-ignored-optimization-argument "${units[@]}"
 
 echo "cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ \

@@ -2,8 +2,6 @@
 
 #include "app/platform.hpp"
 
-#include <cstring>
-
 namespace {
 
 bool is_separator(char c)
@@ -57,9 +55,20 @@ long read_from_file(void* source, unsigned char* buffer, std::size_t size)
     return read_file(*static_cast<int*>(source), buffer, size);
 }
 
+// The length of a short string. Written out rather than strlen, which would
+// be the run's only reason to bind that symbol.
+std::size_t length_of(const char* text)
+{
+    const char* end = text;
+    while (*end != '\0') {
+        ++end;
+    }
+    return static_cast<std::size_t>(end - text);
+}
+
 void place_line(ScreenImage& image, std::int16_t row, const char* line)
 {
-    const auto length = static_cast<int>(std::strlen(line));
+    const auto length = static_cast<int>(length_of(line));
     put_text(image, static_cast<std::int16_t>(40 - length / 2), row, line);
 }
 
@@ -75,7 +84,7 @@ bool derive_config_path(const char* program_path, bool ignore_case, char* out, s
     }
     const char* exe = find_exe(name, ignore_case);
     const std::size_t kept =
-        exe != nullptr ? static_cast<std::size_t>(exe - program_path) : std::strlen(program_path);
+        exe != nullptr ? static_cast<std::size_t>(exe - program_path) : length_of(program_path);
     const char* extension = exe != nullptr ? ".CFG" : ".cfg";
     if (size == 0 || kept + 4 >= size) {
         if (size != 0) {
@@ -83,8 +92,12 @@ bool derive_config_path(const char* program_path, bool ignore_case, char* out, s
         }
         return false;
     }
-    std::memcpy(out, program_path, kept);
-    std::memcpy(out + kept, extension, 5);
+    for (std::size_t i = 0; i < kept; ++i) {
+        out[i] = program_path[i];
+    }
+    for (std::size_t i = 0; i < 5; ++i) {
+        out[kept + i] = extension[i];
+    }
     return true;
 }
 
@@ -131,9 +144,12 @@ void place_header_lines(ScreenImage& image, const char* path)
     if (file < 0) {
         return;
     }
-    DosTextReader reader{};
+    DosTextReader reader; // the buffer needs no clearing: reads fill it
     reader.read = read_from_file;
     reader.source = &file;
+    reader.position = 0;
+    reader.length = 0;
+    reader.ended = false;
     place_header_text(image, reader);
     close_file(file);
 }

@@ -26,7 +26,6 @@ constexpr std::size_t path_capacity = PATH_MAX;
 #endif
 
 char own_path_buffer[path_capacity];
-char output_buffer[8192];
 
 } // namespace
 
@@ -85,8 +84,8 @@ bool file_names_ignore_case()
 
 void prepare_output(std::FILE* out)
 {
+    // No translation of LF into CR LF: the writers end every line with CR LF.
     _setmode(_fileno(out), _O_BINARY);
-    (void)std::setvbuf(out, output_buffer, _IOFBF, sizeof output_buffer);
 }
 
 #else
@@ -143,25 +142,33 @@ bool file_names_ignore_case()
     return false;
 }
 
-void prepare_output(std::FILE* out)
+void prepare_output(std::FILE* /*out*/)
 {
-    (void)std::setvbuf(out, output_buffer, _IOFBF, sizeof output_buffer);
+    // Nothing to do: the writers hand the stream a whole page at once, so it
+    // leaves in one write whatever the stream's buffering.
 }
 
 #endif
 
 int finish_output(std::FILE* out, int status)
 {
-    errno = 0;
-    if (std::fflush(out) == 0 && std::ferror(out) == 0) {
+    const bool flushed = std::fflush(out) == 0;
+    const int error = flushed ? EIO : errno; // a write failed earlier if not now
+#if defined(__GLIBC__)
+    const bool failed_before = ferror_unlocked(out) != 0;
+#else
+    const bool failed_before = std::ferror(out) != 0;
+#endif
+    if (flushed && !failed_before) {
         return status;
     }
-    const int error = errno;
 #if defined(EPIPE)
     if (error == EPIPE) {
         return 1; // the reader has gone away, as with any filter
     }
 #endif
-    (void)std::fprintf(stderr, "soldek: write error: %s\n", std::strerror(error != 0 ? error : EIO));
+    // "soldek: write error: <reason>" on standard error.
+    errno = error;
+    std::perror("soldek: write error");
     return 1;
 }

@@ -23,7 +23,7 @@ void close_file(int file);
 // True where a file name's ".EXE" is matched without regard to case.
 bool file_names_ignore_case();
 
-// Binary mode and one large buffer, so the page leaves in one write.
+// Makes out a byte stream: binary mode where the system translates text.
 void prepare_output(std::FILE* out);
 
 // Flushes out and returns status, or 1 after a failed write, which is

@@ -58,7 +58,7 @@ bool select_mode(const char* argument, OutputMode& mode)
 
 void print_usage(std::FILE* out)
 {
-    put_string(usage_text, out);
+    (void)std::fputs(usage_text, out);
 }
 
 void use_template_for(OutputMode mode)

@@ -5,6 +5,11 @@
 
 namespace {
 
+// The days as "%2d" formats them.
+constexpr char day_numbers[32][3] = {"  ", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", "10",
+                                     "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
+                                     "22", "23", "24", "25", "26", "27", "28", "29", "30", "31"};
+
 // "%2d", or "[%2d]" for the highlighted day; days are 1 to 31.
 void format_day(char (&text)[5], int day, bool bracketed)
 {
@@ -12,8 +17,8 @@ void format_day(char (&text)[5], int day, bool bracketed)
     if (bracketed) {
         *p++ = '[';
     }
-    *p++ = day >= 10 ? static_cast<char>('0' + day / 10) : ' ';
-    *p++ = static_cast<char>('0' + day % 10);
+    *p++ = day_numbers[day][0];
+    *p++ = day_numbers[day][1];
     if (bracketed) {
         *p++ = ']';
     }

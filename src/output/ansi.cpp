@@ -1,10 +1,10 @@
 #include "output/ansi.hpp"
 
-#include "output/stream.hpp"
+#include <cstring>
 
 //                                          black blue  green cyan  red   magenta brown white
-const char* const ansi_foreground[8] = {"30", "34", "32", "36", "31", "35", "33", "37"};
-const char* const ansi_background[8] = {"40", "44", "42", "46", "41", "45", "43", "47"};
+constexpr const char* const ansi_foreground[8] = {"30", "34", "32", "36", "31", "35", "33", "37"};
+constexpr const char* const ansi_background[8] = {"40", "44", "42", "46", "41", "45", "43", "47"};
 
 // Action code by new class (row) and previous class (column).
 const std::int16_t ansi_transition_table[8][8] = {
@@ -21,21 +21,64 @@ const std::int16_t ansi_transition_table[8][8] = {
 
 namespace {
 
-// What each action code writes ahead of "<foreground>;<background>m".
+// What each action code writes: the prefix, then
+// "<foreground>;<background>m" for the codes that set colours.
 // Code 4 is a bare reset, code 8 the table's error, 9 and above nothing.
-constexpr const char* ansi_action_prefix[8] = {
-    "\x1B[",     // 0
-    "\x1B[1;",   // 1 bright
-    "\x1B[5;",   // 2 blink
-    "\x1B[1;5;", // 3 bright, blink
-    nullptr,     // 4 "\x1B[0m"
-    "\x1B[0;",   // 5 reset
-    "\x1B[0;5;", // 6 reset, blink
-    "\x1B[0;1;", // 7 reset, bright
+struct Action {
+    const char* prefix;
+    bool colours;
+};
+constexpr Action ansi_actions[8] = {
+    {"\x1B[", true},     // 0 "\x1B[%s;%sm"
+    {"\x1B[1;", true},   // 1 "\x1B[1;%s;%sm"
+    {"\x1B[5;", true},   // 2 "\x1B[5;%s;%sm"
+    {"\x1B[1;5;", true}, // 3 "\x1B[1;5;%s;%sm"
+    {"\x1B[0m", false},  // 4 "\x1B[0m"
+    {"\x1B[0;", true},   // 5 "\x1B[0;%s;%sm"
+    {"\x1B[0;5;", true}, // 6 "\x1B[0;5;%s;%sm"
+    {"\x1B[0;1;", true}, // 7 "\x1B[0;1;%s;%sm"
 };
 
-constexpr int reset_code = 4;
 constexpr int error_code = 8;
+
+// Every sequence the actions can write, for every attribute, spelt out at
+// compile time. Each sits in a 16-byte slot that is copied in one move; the
+// longest is 12 bytes, and the slot's last byte holds the length.
+struct Sequence {
+    unsigned char bytes[16];
+};
+constexpr int length_slot = 15;
+
+struct SequenceTable {
+    Sequence by_code[8][256];
+};
+
+constexpr void append(Sequence& sequence, const char* text)
+{
+    for (; *text != '\0'; ++text) {
+        sequence.bytes[sequence.bytes[length_slot]++] = static_cast<unsigned char>(*text);
+    }
+}
+
+constexpr SequenceTable spell_sequences()
+{
+    SequenceTable table{};
+    for (int code = 0; code < 8; ++code) {
+        for (int attribute = 0; attribute < 256; ++attribute) {
+            Sequence& sequence = table.by_code[code][attribute];
+            append(sequence, ansi_actions[code].prefix);
+            if (ansi_actions[code].colours) {
+                append(sequence, ansi_foreground[attribute & 7]);
+                append(sequence, ";");
+                append(sequence, ansi_background[(attribute >> 4) & 7]);
+                append(sequence, "m");
+            }
+        }
+    }
+    return table;
+}
+
+constexpr SequenceTable ansi_sequences = spell_sequences();
 
 } // namespace
 
@@ -48,29 +91,26 @@ int attribute_class(std::uint8_t attribute)
     return blink + ((attribute & 0x08) != 0 ? 2 : 1);
 }
 
-int ansi_transition(std::uint8_t attribute, std::uint8_t previous_attribute, int previous_class,
-                    std::FILE* out)
+AnsiStep ansi_transition(std::uint8_t attribute, std::uint8_t previous_attribute, int previous_class,
+                         unsigned char* end)
 {
     int cls = 0;
     if (attribute != 0x07) {
         if (attribute == previous_attribute) {
-            return previous_class;
+            return {end, previous_class};
         }
         cls = attribute_class(attribute);
     }
     const int code = ansi_transition_table[cls][previous_class & 7];
-    if (code == reset_code) {
-        put_string("\x1B[0m", out);
-    } else if (code == error_code) {
-        put_string("ERROR in state table!", out);
-        put_string(line_end, out);
-        return abandon_row;
-    } else if (code >= 0 && code < 8) {
-        put_string(ansi_action_prefix[code], out);
-        put_string(ansi_foreground[attribute & 7], out);
-        put_byte(';', out);
-        put_string(ansi_background[(attribute >> 4) & 7], out);
-        put_byte('m', out);
+    if (code == error_code) {
+        end = add_line_end(add_string(end, "ERROR in state table!"));
+        return {end, abandon_row};
     }
-    return cls;
+    if (code >= 0 && code < 8) {
+        // The page has room to spare for the whole slot.
+        const Sequence& sequence = ansi_sequences.by_code[code][attribute];
+        std::memcpy(end, sequence.bytes, sizeof sequence.bytes);
+        end += sequence.bytes[length_slot];
+    }
+    return {end, cls};
 }

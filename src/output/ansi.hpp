@@ -2,8 +2,8 @@
 // takes the terminal from the previous cell's attribute to this one's.
 #pragma once
 
+#include "output/stream.hpp"
 #include <cstdint>
-#include <cstdio>
 
 extern const char* const ansi_foreground[8];
 extern const char* const ansi_background[8];
@@ -15,7 +15,12 @@ int attribute_class(std::uint8_t attribute);
 // The row is abandoned: the table named a combination that cannot occur.
 inline constexpr int abandon_row = -1;
 
-// Writes what moving from (previous_attribute, previous_class) to attribute
-// needs, and returns the class of attribute, or abandon_row.
-int ansi_transition(std::uint8_t attribute, std::uint8_t previous_attribute, int previous_class,
-                    std::FILE* out);
+struct AnsiStep {
+    unsigned char* end; // the new end of the page
+    int cls;            // the class of the cell's attribute, or abandon_row
+};
+
+// Adds at end what moving from (previous_attribute, previous_class) to
+// attribute needs.
+AnsiStep ansi_transition(std::uint8_t attribute, std::uint8_t previous_attribute, int previous_class,
+                         unsigned char* end);

@@ -15,12 +15,17 @@ bool is_blank(const Cell& cell)
     return empty_glyph && cell.attribute <= 0x0F;
 }
 
+unsigned char page[page_capacity];
+RowBytes row_bytes;
+
 // "@X" and the attribute as two upper-case hex digits, background first.
-void put_colour_code(std::uint8_t attribute, std::FILE* out)
+unsigned char* add_colour_code(unsigned char* end, std::uint8_t attribute)
 {
-    put_string("@X", out);
-    put_byte(static_cast<unsigned char>(hex_digits[attribute >> 4]), out);
-    put_byte(static_cast<unsigned char>(hex_digits[attribute & 0x0F]), out);
+    *end++ = '@';
+    *end++ = 'X';
+    *end++ = static_cast<unsigned char>(hex_digits[attribute >> 4]);
+    *end++ = static_cast<unsigned char>(hex_digits[attribute & 0x0F]);
+    return end;
 }
 
 // Column of the last non-blank cell, or -1. An attribute of 0x00 on the cells
@@ -43,30 +48,19 @@ int last_shown_column(Cell (&row)[screen_columns])
 void write_pcboard(std::FILE* out)
 {
     ScreenImage& image = *current_image;
-    const Cell* const cells = &image.cells[0][0];
-    constexpr int cell_count = screen_rows * screen_columns;
-
-    put_string("@CLS@", out);
+    unsigned char* end = add_string(page, "@CLS@");
     for (int r = 0; r < pcboard_rows; ++r) {
         const int last = last_shown_column(image.cells[r]);
-        if (last >= 0) {
-            std::uint8_t current = image.cells[r][0].attribute;
-            bool code_due = true;
-            for (int c = 0; c <= last; ++c) {
-                if (code_due) {
-                    put_colour_code(current, out);
-                    code_due = false;
-                }
-                put_byte(image.cells[r][c].character, out);
-                // The cell after column 79 is the first of the next row.
-                const int next = r * screen_columns + c + 1;
-                if (next < cell_count && cells[next].attribute != current) {
-                    current = cells[next].attribute;
-                    code_due = true;
-                }
-            }
+        // A colour code stands before the first cell and before each run of
+        // cells whose attribute differs from the cell before.
+        split_row(image.cells[r], row_bytes);
+        for (int first = 0; first <= last;) {
+            const int next = run_end(row_bytes, first, last + 1);
+            end = add_colour_code(end, row_bytes.attributes[first]);
+            end = add_run(end, row_bytes.characters + first, next - first);
+            first = next;
         }
-        put_string("@X07", out);
-        put_string(line_end, out);
+        end = add_line_end(add_colour_code(end, 0x07));
     }
+    send_page(page, end, out);
 }

@@ -104,11 +104,14 @@ TEST(Ansi, AnImpossibleClassAbandonsTheRow)
 {
     // Classes 3, 4 and 7 never come from an attribute; the table still
     // answers them, and the step reports the row as abandoned.
-    const std::string out = capture([](std::FILE* stream) {
-        EXPECT_EQ(ansi_transition(0x1B, 0x2B, 3, stream), abandon_row);
-        EXPECT_EQ(ansi_transition(0x07, 0x2B, 4, stream), abandon_row);
-    });
-    EXPECT_EQ(out, "ERROR in state table!\r\nERROR in state table!\r\n");
+    unsigned char line[page_capacity];
+    AnsiStep step = ansi_transition(0x1B, 0x2B, 3, line);
+    EXPECT_EQ(step.cls, abandon_row);
+    step = ansi_transition(0x07, 0x2B, 4, step.end);
+    EXPECT_EQ(step.cls, abandon_row);
+    const unsigned char* end = step.end;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(line), static_cast<std::size_t>(end - line)),
+              "ERROR in state table!\r\nERROR in state table!\r\n");
 }
 
 TEST(Ansi, AttributeClasses)
