@@ -26,6 +26,7 @@ constexpr std::size_t path_capacity = PATH_MAX;
 #endif
 
 char own_path_buffer[path_capacity];
+char output_buffer[8192];
 
 } // namespace
 
@@ -142,10 +143,12 @@ bool file_names_ignore_case()
     return false;
 }
 
-void prepare_output(std::FILE* /*out*/)
+void prepare_output(std::FILE* out)
 {
-    // Nothing to do: the writers hand the stream a whole page at once, so it
-    // leaves in one write whatever the stream's buffering.
+    // A buffer of our own, fully buffered: the stream then needs neither to
+    // allocate one nor to ask whether it writes to a terminal, and the page,
+    // handed over whole, leaves in one write.
+    (void)std::setvbuf(out, output_buffer, _IOFBF, sizeof output_buffer);
 }
 
 #endif

@@ -80,27 +80,30 @@ constexpr SequenceTable spell_sequences()
 
 constexpr SequenceTable ansi_sequences = spell_sequences();
 
-} // namespace
+struct ClassTable {
+    std::uint8_t of[256];
+};
 
-int attribute_class(std::uint8_t attribute)
+constexpr ClassTable classify_attributes()
 {
-    if (attribute == 0x07) {
-        return 0;
+    ClassTable table{};
+    for (int attribute = 0; attribute < 256; ++attribute) {
+        table.of[attribute] = static_cast<std::uint8_t>(attribute_class(static_cast<std::uint8_t>(attribute)));
     }
-    const int blink = (attribute & 0x80) != 0 ? 4 : 0;
-    return blink + ((attribute & 0x08) != 0 ? 2 : 1);
+    return table;
 }
+
+constexpr ClassTable attribute_classes = classify_attributes();
+
+} // namespace
 
 AnsiStep ansi_transition(std::uint8_t attribute, std::uint8_t previous_attribute, int previous_class,
                          unsigned char* end)
 {
-    int cls = 0;
-    if (attribute != 0x07) {
-        if (attribute == previous_attribute) {
-            return {end, previous_class};
-        }
-        cls = attribute_class(attribute);
+    if (attribute != 0x07 && attribute == previous_attribute) {
+        return {end, previous_class};
     }
+    const int cls = attribute_classes.of[attribute];
     const int code = ansi_transition_table[cls][previous_class & 7];
     if (code == error_code) {
         end = add_line_end(add_string(end, "ERROR in state table!"));

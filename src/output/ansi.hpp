@@ -10,7 +10,14 @@ extern const char* const ansi_background[8];
 extern const std::int16_t ansi_transition_table[8][8];
 
 // 0 for 0x07, else 1 normal, 2 bright, 5 normal blinking, 6 bright blinking.
-int attribute_class(std::uint8_t attribute);
+constexpr int attribute_class(std::uint8_t attribute)
+{
+    if (attribute == 0x07) {
+        return 0;
+    }
+    const int blink = (attribute & 0x80) != 0 ? 4 : 0;
+    return blink + ((attribute & 0x08) != 0 ? 2 : 1);
+}
 
 // The row is abandoned: the table named a combination that cannot occur.
 inline constexpr int abandon_row = -1;
