@@ -37,9 +37,11 @@ system_calls() { # command... : the distinct system calls made
   strace -f -qq -o "$work/trace" "$@" >"$work/out"
   sed -E 's/^[0-9]+ +//; s/\(.*//' "$work/trace" | grep -E '^[a-z_0-9]+$' | sort -u
 }
-peak_kib() { # command...
-  /usr/bin/time -f %M -o "$work/rss" "$@" >"$work/out"
-  cat "$work/rss"
+peak_kib() { # command... : the least of three runs, as the figure is noisy
+  for _ in 1 2 3; do
+    /usr/bin/time -f %M -o "$work/rss" "$@" >"$work/out"
+    cat "$work/rss"
+  done | sort -n | head -1
 }
 
 floor=$(instructions /bin/true)

@@ -50,9 +50,18 @@ void write_mode(benchmark::State& state, OutputMode mode)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
-void write_ansi(benchmark::State& state) { write_mode(state, OutputMode::ANSI); }
-void write_pcb(benchmark::State& state) { write_mode(state, OutputMode::PCB); }
-void write_text(benchmark::State& state) { write_mode(state, OutputMode::TEXT); }
+void write_ansi(benchmark::State& state)
+{
+    write_mode(state, OutputMode::ANSI);
+}
+void write_pcb(benchmark::State& state)
+{
+    write_mode(state, OutputMode::PCB);
+}
+void write_text(benchmark::State& state)
+{
+    write_mode(state, OutputMode::TEXT);
+}
 BENCHMARK(write_ansi);
 BENCHMARK(write_pcb);
 BENCHMARK(write_text);

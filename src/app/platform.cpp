@@ -87,6 +87,7 @@ void prepare_output(std::FILE* out)
 {
     // No translation of LF into CR LF: the writers end every line with CR LF.
     _setmode(_fileno(out), _O_BINARY);
+    (void)std::setvbuf(out, output_buffer, _IOFBF, sizeof output_buffer);
 }
 
 #else

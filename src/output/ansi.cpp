@@ -88,7 +88,8 @@ constexpr ClassTable classify_attributes()
 {
     ClassTable table{};
     for (int attribute = 0; attribute < 256; ++attribute) {
-        table.of[attribute] = static_cast<std::uint8_t>(attribute_class(static_cast<std::uint8_t>(attribute)));
+        table.of[attribute] =
+            static_cast<std::uint8_t>(attribute_class(static_cast<std::uint8_t>(attribute)));
     }
     return table;
 }
