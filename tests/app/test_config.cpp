@@ -9,11 +9,6 @@
 
 namespace {
 
-std::string repeat(std::size_t count, char c)
-{
-    return std::string(count, c);
-}
-
 TEST(ConfigName, DerivedFromTheProgramsFileName)
 {
     struct Case {

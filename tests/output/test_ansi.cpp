@@ -26,11 +26,6 @@ std::string ansi_rows(const ScreenImage& image, std::int16_t rows, std::int16_t 
     return capture([&](std::FILE* out) { write_rows(image, rows, columns, out); });
 }
 
-std::string repeat(int count, char c)
-{
-    return std::string(static_cast<std::size_t>(count), c);
-}
-
 TEST(Ansi, RowThreeOfTheColourTemplate)
 {
     ScreenImage image = plain_template_original;

@@ -6,11 +6,6 @@
 
 namespace {
 
-std::string repeat(int count, char c)
-{
-    return std::string(static_cast<std::size_t>(count), c);
-}
-
 class PcBoard : public ::testing::Test {
 protected:
     void SetUp() override

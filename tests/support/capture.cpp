@@ -92,3 +92,8 @@ std::vector<std::string> split_lines(const std::string& output)
     }
     return lines;
 }
+
+std::string repeat(std::size_t count, char c)
+{
+    return std::string(count, c);
+}

@@ -30,5 +30,8 @@ std::string make_temp_dir();
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file_bytes(const std::string& path);
 
+// count copies of c.
+std::string repeat(std::size_t count, char c);
+
 // The output as the lines between CR LF, which must end the last one.
 std::vector<std::string> split_lines(const std::string& output);
