@@ -8,8 +8,14 @@
 #include <cstdio>
 #include <cstring>
 
-#if defined(__SSE2__)
+// The row helpers below use SSE2 where the processor has it (every x86-64
+// does); the plain loops beside them serve elsewhere, and in the build
+// configured with SOLDEK_PORTABLE, whose test run keeps them right.
+#if defined(__SSE2__) && !defined(SOLDEK_PORTABLE)
+#define SOLDEK_SSE2 1
 #include <emmintrin.h>
+#else
+#define SOLDEK_SSE2 0
 #endif
 
 // The largest page any writer makes: 25 ANSI rows of 80 cells, each cell
@@ -56,7 +62,7 @@ struct RowBytes {
 
 template <typename CellRow> inline void split_row(const CellRow& row, RowBytes& bytes)
 {
-#if defined(__SSE2__)
+#if SOLDEK_SSE2
     // Sixteen cells at a time: the even bytes are the characters, the odd
     // ones the attributes.
     const __m128i low_bytes = _mm_set1_epi16(0x00FF);
@@ -82,7 +88,7 @@ template <typename CellRow> inline void split_row(const CellRow& row, RowBytes& 
 inline unsigned char* add_run(unsigned char* end, const unsigned char* from, int count)
 {
     for (int i = 0; i < count; i += copy_chunk) {
-#if defined(__SSE2__)
+#if SOLDEK_SSE2
         _mm_storeu_si128(reinterpret_cast<__m128i*>(end + i),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
 #else
@@ -97,7 +103,7 @@ inline int run_end(const RowBytes& bytes, int first, int limit)
 {
     const unsigned char attribute = bytes.attributes[first];
     int next = first + 1;
-#if defined(__SSE2__)
+#if SOLDEK_SSE2
     // Sixteen attributes at a time; the first that differs ends the run.
     const __m128i wanted = _mm_set1_epi8(static_cast<char>(attribute));
     while (next < limit) {
