@@ -4,7 +4,6 @@
 #include "app/platform.hpp"
 #include "output/pcboard.hpp"
 #include "output/rows.hpp"
-#include "output/stream.hpp"
 #include "screen/templates.hpp"
 
 #if defined(_WIN32)

@@ -1,5 +1,7 @@
 #include "output/ansi.hpp"
 
+#include "output/stream.hpp"
+
 #include <cstring>
 
 //                                          black blue  green cyan  red   magenta brown white

@@ -2,7 +2,6 @@
 // takes the terminal from the previous cell's attribute to this one's.
 #pragma once
 
-#include "output/stream.hpp"
 #include <cstdint>
 
 extern const char* const ansi_foreground[8];

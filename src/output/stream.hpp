@@ -4,6 +4,8 @@
 // end of what the buffer holds so far.
 #pragma once
 
+#include "screen/image.hpp"
+
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -56,17 +58,18 @@ inline void send_page(const unsigned char* begin, const unsigned char* end, std:
 inline constexpr int copy_chunk = 16;
 
 struct RowBytes {
-    unsigned char characters[80 + copy_chunk];
-    unsigned char attributes[80 + copy_chunk];
+    unsigned char characters[screen_columns + copy_chunk];
+    unsigned char attributes[screen_columns + copy_chunk];
 };
 
-template <typename CellRow> inline void split_row(const CellRow& row, RowBytes& bytes)
+inline void split_row(const Cell (&row)[screen_columns], RowBytes& bytes)
 {
 #if SOLDEK_SSE2
     // Sixteen cells at a time: the even bytes are the characters, the odd
     // ones the attributes.
     const __m128i low_bytes = _mm_set1_epi16(0x00FF);
-    for (int c = 0; c < 80; c += 16) {
+    static_assert(sizeof(Cell) == 2 && screen_columns % 16 == 0, "rows split sixteen cells at a time");
+    for (int c = 0; c < screen_columns; c += 16) {
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&row[c]));
         const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&row[c + 8]));
         const __m128i characters =
@@ -76,7 +79,7 @@ template <typename CellRow> inline void split_row(const CellRow& row, RowBytes& 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes.attributes + c), attributes);
     }
 #else
-    for (int c = 0; c < 80; ++c) {
+    for (int c = 0; c < screen_columns; ++c) {
         bytes.characters[c] = row[c].character;
         bytes.attributes[c] = row[c].attribute;
     }

@@ -1,5 +1,6 @@
 #include "output/ansi.hpp"
 #include "output/rows.hpp"
+#include "output/stream.hpp"
 #include "screen/templates.hpp"
 #include "support/capture.hpp"
 
