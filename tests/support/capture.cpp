@@ -5,6 +5,7 @@
 #include "screen/templates.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -52,6 +53,27 @@ std::string render_page(const char* mode, const LocalDate& date)
     return capture([&](std::FILE* out) { run(2, argv, lonely.c_str(), date, out); });
 }
 
+namespace {
+
+// Every directory the tests made, removed when the test program ends.
+struct TemporaryDirectories {
+    std::vector<std::string> paths;
+    TemporaryDirectories() = default;
+    TemporaryDirectories(const TemporaryDirectories&) = delete;
+    TemporaryDirectories& operator=(const TemporaryDirectories&) = delete;
+    ~TemporaryDirectories()
+    {
+        for (const std::string& path : paths) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+};
+
+TemporaryDirectories temporary_directories;
+
+} // namespace
+
 std::string make_temp_dir()
 {
     const char* base = std::getenv("TMPDIR");
@@ -59,6 +81,7 @@ std::string make_temp_dir()
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }
+    temporary_directories.paths.push_back(pattern);
     return pattern;
 }
 
