@@ -1,7 +1,6 @@
 #include "app/platform.hpp"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -18,12 +17,6 @@
 #endif
 
 namespace {
-
-#if defined(_WIN32)
-constexpr std::size_t path_capacity = 32768;
-#else
-constexpr std::size_t path_capacity = PATH_MAX;
-#endif
 
 char own_path_buffer[path_capacity];
 char output_buffer[8192];

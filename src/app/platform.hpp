@@ -4,8 +4,16 @@
 
 #include "calendar/page.hpp"
 
+#include <climits>
 #include <cstddef>
 #include <cstdio>
+
+// The longest path the system opens, with its terminating NUL.
+#if defined(_WIN32)
+inline constexpr std::size_t path_capacity = 32768;
+#else
+inline constexpr std::size_t path_capacity = PATH_MAX;
+#endif
 
 LocalDate local_today();
 

@@ -6,21 +6,9 @@
 #include "output/rows.hpp"
 #include "screen/templates.hpp"
 
-#if defined(_WIN32)
-#include <cstdlib>
-#else
-#include <climits>
-#endif
-
 namespace {
 
-#if defined(_WIN32)
-constexpr std::size_t config_path_capacity = 32768;
-#else
-constexpr std::size_t config_path_capacity = PATH_MAX;
-#endif
-
-char config_path[config_path_capacity];
+char config_path[path_capacity];
 
 constexpr std::int16_t written_rows = 20;
 constexpr std::int16_t written_columns = 79;

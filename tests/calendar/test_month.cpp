@@ -11,15 +11,8 @@ namespace {
 
 using namespace std::chrono;
 
-class MonthGrid : public ::testing::Test {
+class MonthGrid : public FreshColourImage {
 protected:
-    void SetUp() override
-    {
-        reset_program_state();
-        current_image = &colour_template;
-    }
-    void TearDown() override { reset_program_state(); }
-
     static void draw_middle(int y, int m, int d) { draw_month(m, d, y, "Title", 9, 27, 4, 37, 1); }
 
     // The text of a grid row from first_col over the seven columns.

@@ -9,11 +9,8 @@
 
 namespace {
 
-class Page : public ::testing::Test {
+class Page : public FreshProgramState {
 protected:
-    void SetUp() override { reset_program_state(); }
-    void TearDown() override { reset_program_state(); }
-
     static ScreenImage& compose(ScreenImage& image, const LocalDate& date)
     {
         current_image = &image;

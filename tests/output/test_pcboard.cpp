@@ -6,15 +6,8 @@
 
 namespace {
 
-class PcBoard : public ::testing::Test {
+class PcBoard : public FreshColourImage {
 protected:
-    void SetUp() override
-    {
-        reset_program_state();
-        current_image = &colour_template;
-    }
-    void TearDown() override { reset_program_state(); }
-
     static std::vector<std::string> lines()
     {
         return split_lines(capture([](std::FILE* out) { write_pcboard(out); }));

@@ -8,11 +8,8 @@
 
 namespace {
 
-class PutText : public ::testing::Test {
+class PutText : public FreshProgramState {
 protected:
-    void SetUp() override { reset_program_state(); }
-    void TearDown() override { reset_program_state(); }
-
     // Cells of colour_template that differ from the original.
     static int changed_cells()
     {

@@ -4,6 +4,9 @@
 
 #include "calendar/page.hpp"
 #include "screen/image.hpp"
+#include "screen/templates.hpp"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
@@ -13,6 +16,23 @@
 // Puts the templates back as the program starts with them and clears the
 // globals of the run.
 void reset_program_state();
+
+// A test that starts and ends with the program's state as at start-up.
+class FreshProgramState : public ::testing::Test {
+protected:
+    void SetUp() override { reset_program_state(); }
+    void TearDown() override { reset_program_state(); }
+};
+
+// The same, drawing on colour_template as the ANSI and PCB runs do.
+class FreshColourImage : public FreshProgramState {
+protected:
+    void SetUp() override
+    {
+        FreshProgramState::SetUp();
+        current_image = &colour_template;
+    }
+};
 
 // Everything the callback writes to the stream it is given.
 std::string capture(const std::function<void(std::FILE*)>& write);
