@@ -40,13 +40,15 @@ bool refill(DosTextReader& reader)
     if (reader.ended) {
         return false;
     }
-    const long count = reader.read(reader.source, reader.buffer, sizeof reader.buffer);
+    const std::size_t wanted = reader.budget < sizeof reader.buffer ? reader.budget : sizeof reader.buffer;
+    const long count = wanted > 0 ? reader.read(reader.source, reader.buffer, wanted) : 0;
     if (count <= 0) {
         reader.ended = true;
         return false;
     }
     reader.position = 0;
-    reader.length = static_cast<std::size_t>(count);
+    reader.length = static_cast<std::size_t>(count) < wanted ? static_cast<std::size_t>(count) : wanted;
+    reader.budget -= reader.length;
     return true;
 }
 
@@ -73,6 +75,16 @@ void place_line(ScreenImage& image, std::int16_t row, const char* line)
 }
 
 } // namespace
+
+void start_reader(DosTextReader& reader, ReadFunction read, void* source)
+{
+    reader.read = read;
+    reader.source = source;
+    reader.position = 0; // the buffer needs no clearing: reads fill it
+    reader.length = 0;
+    reader.budget = config_read_budget;
+    reader.ended = false;
+}
 
 bool derive_config_path(const char* program_path, bool ignore_case, char* out, std::size_t size)
 {
@@ -138,18 +150,17 @@ void place_header_text(ScreenImage& image, DosTextReader& reader)
     }
 }
 
-void place_header_lines(ScreenImage& image, const char* path)
+void place_header_lines(ScreenImage& image, const char* path, const char* fallback)
 {
-    int file = open_regular_file(path);
+    int file = path != nullptr ? open_regular_file(path) : -1;
+    if (file < 0 && fallback != nullptr) {
+        file = open_regular_file(fallback);
+    }
     if (file < 0) {
         return;
     }
-    DosTextReader reader; // the buffer needs no clearing: reads fill it
-    reader.read = read_from_file;
-    reader.source = &file;
-    reader.position = 0;
-    reader.length = 0;
-    reader.ended = false;
+    DosTextReader reader;
+    start_reader(reader, read_from_file, &file);
     place_header_text(image, reader);
     close_file(file);
 }

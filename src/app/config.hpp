@@ -12,15 +12,26 @@
 // Returns false, leaving no name, when the result does not fit.
 bool derive_config_path(const char* program_path, bool ignore_case, char* out, std::size_t size);
 
+// At most this much of a configuration file is read, whatever it holds: two
+// header lines need far less, and a file of nothing but CR bytes, or one that
+// keeps growing, cannot hold the run up.
+inline constexpr std::size_t config_read_budget = 4096;
+
+using ReadFunction = long (*)(void* source, unsigned char* buffer, std::size_t size);
+
 // Reads a file as DOS text: CR bytes are dropped, 0x1A ends the file.
 struct DosTextReader {
-    long (*read)(void* source, unsigned char* buffer, std::size_t size);
+    ReadFunction read;
     void* source;
     unsigned char buffer[512];
     std::size_t position;
     std::size_t length;
+    std::size_t budget; // bytes the reader may still ask the source for
     bool ended;
 };
+
+// A reader at the start of source, with the whole budget.
+void start_reader(DosTextReader& reader, ReadFunction read, void* source);
 
 inline constexpr std::size_t header_read_limit = 78; // bytes per read, LF included
 
@@ -31,5 +42,7 @@ bool read_dos_line(DosTextReader& reader, char (&line)[header_read_limit + 1]);
 // Places the first two reads, centred with 40 - length / 2, on rows 0 and 1.
 void place_header_text(ScreenImage& image, DosTextReader& reader);
 
-// The same for the file at path; nothing happens when it cannot be read.
-void place_header_lines(ScreenImage& image, const char* path);
+// The same for the file at path (may be null), or when that is no regular file we can
+// open, for the file at fallback (may be null); nothing happens when neither
+// can be read.
+void place_header_lines(ScreenImage& image, const char* path, const char* fallback);

@@ -1,6 +1,7 @@
 #include "app/run.hpp"
 
 #include "app/config.hpp"
+#include "app/finish.hpp"
 #include "app/platform.hpp"
 #include "output/pcboard.hpp"
 #include "output/rows.hpp"
@@ -20,6 +21,36 @@ constexpr const char usage_text[] =
     "       > filename redirects output\r\n"
     "\r\n"
     "SOLDEK.EXE  \xF9  today's calendar page as ANSI, PCBoard @X codes or plain text\r\n";
+
+#if !defined(SOLDEK_VERSION)
+#define SOLDEK_VERSION "unknown"
+#endif
+constexpr const char version_text[] = "soldek " SOLDEK_VERSION "\r\n";
+
+bool is(const char* argument, const char* word)
+{
+    while (*argument != '\0' && *argument == *word) {
+        ++argument;
+        ++word;
+    }
+    return *argument == *word;
+}
+
+// Whether today can be drawn; says why not on standard error.
+bool can_draw(const Today& today)
+{
+    switch (today.status) {
+    case DateStatus::ok:
+        return true;
+    case DateStatus::unreadable:
+        report("cannot read today's local date from the system clock");
+        return false;
+    case DateStatus::out_of_range:
+        report("today's year is outside 1 to 9999, the years the calendar shows");
+        return false;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -48,6 +79,11 @@ void print_usage(std::FILE* out)
     (void)std::fputs(usage_text, out);
 }
 
+void print_version(std::FILE* out)
+{
+    (void)std::fputs(version_text, out);
+}
+
 void use_template_for(OutputMode mode)
 {
     current_image = mode == OutputMode::TEXT ? &plain_template : &colour_template;
@@ -63,21 +99,32 @@ void write_image(OutputMode mode, std::FILE* out)
     }
 }
 
-int run(int argc, const char* const* argv, const char* program_path, const LocalDate& today, std::FILE* out)
+int run(int argc, const char* const* argv, const RunInputs& inputs, std::FILE* out)
 {
+    if (argc == 2 && argv[1] != nullptr && (is(argv[1], "--help") || is(argv[1], "--version"))) {
+        (is(argv[1], "--help") ? print_usage : print_version)(out);
+        return 0;
+    }
     OutputMode mode{};
     if (argc != 2 || argv[1] == nullptr || !select_mode(argv[1], mode)) {
         print_usage(out);
         return 1;
     }
-    const bool have_config =
-        program_path != nullptr &&
-        derive_config_path(program_path, file_names_ignore_case(), config_path, sizeof config_path);
+    if (!can_draw(inputs.today)) {
+        return 1;
+    }
+    // Without its own path the program cannot tell where it stands, and
+    // reads no configuration at all.
+    const char* beside = nullptr;
+    if (inputs.program_path != nullptr &&
+        derive_config_path(inputs.program_path, file_names_ignore_case(), config_path, sizeof config_path)) {
+        beside = config_path;
+    }
 
     use_template_for(mode);
-    compose_page(today);
-    if (have_config) {
-        place_header_lines(*current_image, config_path);
+    compose_page(inputs.today.date);
+    if (inputs.program_path != nullptr) {
+        place_header_lines(*current_image, beside, inputs.system_config);
     }
     write_image(mode, out);
     return 0;

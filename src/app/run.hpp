@@ -2,7 +2,7 @@
 // page and writes it out.
 #pragma once
 
-#include "calendar/page.hpp"
+#include "app/clock.hpp"
 
 #include <cstdio>
 
@@ -14,13 +14,24 @@ bool select_mode(const char* argument, OutputMode& mode);
 
 void print_usage(std::FILE* out);
 
+// "soldek <version>" and a line end.
+void print_version(std::FILE* out);
+
 // Makes the template of mode the current image, for the mode's writer.
 void use_template_for(OutputMode mode);
 
 // Writes the current image with the writer of mode.
 void write_image(OutputMode mode, std::FILE* out);
 
-// One whole run. argv holds argc arguments, the program name first;
-// program_path is the program's own file (may be null when argc is 0).
-// Returns the exit status: 0 for a page, 1 after the usage.
-int run(int argc, const char* const* argv, const char* program_path, const LocalDate& today, std::FILE* out);
+// What a run takes from the system, gathered once at the start.
+struct RunInputs {
+    const char* program_path;  // the program's own file; null when unknown
+    const char* system_config; // read when no file stands beside the program; may be null
+    Today today;
+};
+
+// One whole run. argv holds argc arguments, the program name first. Returns
+// the exit status: 0 for a page, --help or --version; 1 after the usage for
+// a bad command line, or when today cannot be drawn (reported on standard
+// error, no page written).
+int run(int argc, const char* const* argv, const RunInputs& inputs, std::FILE* out);

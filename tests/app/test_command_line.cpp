@@ -58,14 +58,15 @@ TEST(CommandLine, BadCommandLinesPrintTheUsageAndFail)
         {"two arguments", 3, {"soldek", "ANSI", "TEXT", nullptr}},
         {"empty argument", 2, {"soldek", "", nullptr}},
         {"other letter", 2, {"soldek", "xyz", nullptr}},
-        {"--help", 2, {"soldek", "--help", nullptr}},
+        {"-help", 2, {"soldek", "-help", nullptr}},
+        {"--help and more", 3, {"soldek", "--help", "ANSI", nullptr}},
         {"no argument zero", 0, {nullptr}},
     };
     for (const Case& c : cases) {
         reset_program_state();
         int status = -1;
         const std::string out = capture([&](std::FILE* stream) {
-            status = run(c.argc, c.argv.data(), c.argc > 0 ? "/nonexistent/soldek" : nullptr, {1994, 12, 21},
+            status = run(c.argc, c.argv.data(), inputs_at(c.argc > 0 ? "/nonexistent/soldek" : nullptr, {1994, 12, 21}),
                          stream);
         });
         EXPECT_EQ(status, 1) << c.what;
@@ -76,6 +77,28 @@ TEST(CommandLine, BadCommandLinesPrintTheUsageAndFail)
     }
 }
 
+TEST(CommandLine, HelpPrintsTheUsageAndVersionTheVersionAndBothSucceed)
+{
+    struct Case {
+        const char* argument;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"--help", usage},
+        {"--version", "soldek " SOLDEK_PROJECT_VERSION "\r\n"},
+    };
+    for (const Case& c : cases) {
+        reset_program_state();
+        const char* argv[] = {"soldek", c.argument, nullptr};
+        int status = -1;
+        const std::string out = capture([&](std::FILE* stream) {
+            status = run(2, argv, inputs_at("/nonexistent/soldek", {1994, 12, 21}), stream);
+        });
+        EXPECT_EQ(status, 0) << c.argument;
+        EXPECT_EQ(out.substr(0, c.want.size()), c.want) << c.argument;
+    }
+}
+
 TEST(CommandLine, GoodCommandLinesSucceed)
 {
     for (const char* mode : {"ANSI", "PCB", "TEXT"}) {
@@ -83,7 +106,7 @@ TEST(CommandLine, GoodCommandLinesSucceed)
         const char* argv[] = {"soldek", mode, nullptr};
         int status = -1;
         const std::string out = capture([&](std::FILE* stream) {
-            status = run(2, argv, "/nonexistent/soldek", {1994, 12, 21}, stream);
+            status = run(2, argv, inputs_at("/nonexistent/soldek", {1994, 12, 21}), stream);
         });
         EXPECT_EQ(status, 0) << mode;
         EXPECT_EQ(out.find("Usage"), std::string::npos) << mode;

@@ -76,7 +76,7 @@ HeaderRows run_with_config(const std::string& content)
         const char* argv[] = {"soldek", mode, nullptr};
         int status = -1;
         const std::string out = capture([&](std::FILE* stream) {
-            status = run(2, argv, program.c_str(), {1994, 12, 21}, stream);
+            status = run(2, argv, inputs_at(program.c_str(), {1994, 12, 21}), stream);
         });
         EXPECT_EQ(status, 0);
         const auto lines = split_lines(out);
@@ -201,7 +201,7 @@ TEST(HeaderLines, NothingToReadMeansNoHeaderLines)
         const std::string program = dir + "/soldek";
         int status = -1;
         const std::string out = capture([&](std::FILE* stream) {
-            status = run(2, argv, program.c_str(), {1994, 12, 21}, stream);
+            status = run(2, argv, inputs_at(program.c_str(), {1994, 12, 21}), stream);
         });
         EXPECT_EQ(status, 0) << c.what;
         EXPECT_EQ(out, render_page("PCB", {1994, 12, 21})) << c.what;

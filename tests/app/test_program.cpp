@@ -18,8 +18,8 @@ const std::string usage_start = "\r\nUsage: SOLDEK MODE > filename\r\n";
 
 TEST(Program, PrintsTheSamePageAsTheLibraryOnDatesAcrossTheYears)
 {
-    if (!have_command("faketime")) {
-        GTEST_SKIP() << "faketime is not installed (Debian package faketime)";
+    if (!can_set_the_date()) {
+        GTEST_SKIP() << date_setting_missing();
     }
     struct Case {
         const char* date;
@@ -28,30 +28,45 @@ TEST(Program, PrintsTheSamePageAsTheLibraryOnDatesAcrossTheYears)
     const Case cases[] = {
         {"1970-01-01", {1970, 1, 1}},   {"1994-12-21", {1994, 12, 21}}, {"2000-02-29", {2000, 2, 29}},
         {"2024-12-31", {2024, 12, 31}}, {"2038-01-19", {2038, 1, 19}},  {"2100-03-01", {2100, 3, 1}},
-        {"9999-12-31", {9999, 12, 31}},
+        {"9999-12-31", {9999, 12, 31}}, {"0001-01-01", {1, 1, 1}},
     };
     for (const Case& c : cases) {
+        if (sizeof(std::time_t) < 8 && (c.local.year < 1902 || c.local.year > 2037)) {
+            continue; // beyond a 32-bit time_t
+        }
         for (const char* mode : {"TEXT", "ANSI", "PCB"}) {
             const ProgramResult result =
-                run_shell(at_date(c.date) + shell_quoted(soldek_binary) + " " + mode);
+                run_shell(program_at_date(soldek_binary, c.date) + " " + mode);
             EXPECT_EQ(result.status, 0) << c.date << " " << mode << ": " << result.err;
             EXPECT_EQ(result.err, "");
             EXPECT_EQ(result.out, render_page(mode, c.local)) << c.date << " " << mode;
         }
     }
-    const ProgramResult page = run_shell(at_date("1994-12-21") + shell_quoted(soldek_binary) + " text");
+    const ProgramResult page = run_shell(program_at_date(soldek_binary, "1994-12-21") + " text");
     EXPECT_NE(page.out.find("Wednesday  December 21, 1994"), std::string::npos);
     EXPECT_NE(page.out.find("[21]"), std::string::npos);
 }
 
 TEST(Program, BadCommandLinesPrintTheUsageOnStandardOutputAndExitOne)
 {
-    for (const char* arguments : {"", "ANSI TEXT", "''", "xyz", "--help"}) {
-        const ProgramResult result = run_shell(shell_quoted(soldek_binary) + " " + arguments);
+    for (const char* arguments : {"", "ANSI TEXT", "''", "xyz", "--hel", "--help ANSI", "-h", "--Version"}) {
+        const ProgramResult result = run_shell(program_command(soldek_binary) + " " + arguments);
         EXPECT_EQ(result.status, 1) << arguments;
         EXPECT_EQ(result.out.substr(0, usage_start.size()), usage_start) << arguments;
         EXPECT_EQ(result.err, "") << arguments;
     }
+}
+
+TEST(Program, HelpAndVersionSucceed)
+{
+    const ProgramResult help = run_shell(program_command(soldek_binary) + " --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.substr(0, usage_start.size()), usage_start);
+    EXPECT_EQ(help.err, "");
+    const ProgramResult version = run_shell(program_command(soldek_binary) + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "soldek " SOLDEK_PROJECT_VERSION "\r\n");
+    EXPECT_EQ(version.err, "");
 }
 
 } // namespace
@@ -76,6 +91,7 @@ Installed install_copy(const std::string& subdir, const std::string& name)
 }
 
 const std::string header = "Black Cat BBS\r\nWelcome, caller\r\n";
+const std::string header_printf = "Black Cat BBS\\r\\nWelcome, caller\\r\\n";
 
 bool shows_header(const std::string& page)
 {
@@ -101,12 +117,16 @@ TEST(Program, FindsTheConfigurationFileBesideItsOwnFile)
     for (const Case& c : cases) {
         const Installed installed = install_copy(c.subdir, c.name);
         write_file(installed.dir + "/" + c.config, header);
-        // Run by its full path, by a relative path, and through PATH.
-        const std::string runs[] = {
-            shell_quoted(installed.program) + " TEXT",
-            "cd " + shell_quoted(installed.dir) + " && ./" + shell_quoted(c.name) + " TEXT",
-            "cd / && PATH=" + shell_quoted(installed.dir) + ":$PATH " + shell_quoted(c.name) + " TEXT",
+        // Run by its full path, by a relative path, and through PATH (which
+        // an emulator does not search).
+        std::vector<std::string> runs = {
+            program_command(installed.program) + " TEXT",
+            "cd " + shell_quoted(installed.dir) + " && " + program_command("./" + std::string(c.name)) + " TEXT",
         };
+        if (!emulated()) {
+            runs.push_back("cd / && PATH=" + shell_quoted(installed.dir) + ":$PATH " + shell_quoted(c.name) +
+                           " TEXT");
+        }
         for (const std::string& command : runs) {
             const ProgramResult result = run_shell(command);
             EXPECT_EQ(result.status, 0) << c.what << ": " << command;
@@ -123,7 +143,7 @@ TEST(Program, ALinkToTheProgramReadsTheFileBesideTheRealOne)
     ASSERT_EQ(
         run_shell("ln -s " + shell_quoted(installed.program) + " " + shell_quoted(links + "/cal")).status, 0);
     write_file(links + "/cal.cfg", "Wrong file\r\n");
-    const ProgramResult result = run_shell(shell_quoted(links + "/cal") + " TEXT");
+    const ProgramResult result = run_shell(program_command(links + "/cal") + " TEXT");
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(shows_header(result.out));
 }
@@ -132,10 +152,10 @@ TEST(Program, HeaderLinesAppearInEveryMode)
 {
     const Installed installed = install_copy("", "soldek");
     write_file(installed.dir + "/soldek.cfg", header);
-    const ProgramResult ansi = run_shell(shell_quoted(installed.program) + " ANSI");
+    const ProgramResult ansi = run_shell(program_command(installed.program) + " ANSI");
     EXPECT_EQ(ansi.out.substr(0, 8 + 10 + 33 + 13),
               std::string("\x1B[0m\x1B[2J\x1B[1;36;40m") + std::string(33, ' ') + "Black Cat BBS");
-    const ProgramResult pcb = run_shell(shell_quoted(installed.program) + " PCB");
+    const ProgramResult pcb = run_shell(program_command(installed.program) + " PCB");
     EXPECT_EQ(pcb.out.substr(0, pcb.out.find("\r\n")),
               "@CLS@@X0B" + std::string(33, ' ') + "Black Cat BBS@X07");
 }
@@ -217,7 +237,7 @@ TEST(Program, SurvivesAHostileEnvironment)
     const auto nothing = [](const ProgramResult&) {};
     // Every run is bounded: a hang fails as status 124.
     const std::string bounded = "timeout 10 ";
-    const std::string binary = shell_quoted(soldek_binary);
+    const std::string binary = program_command(soldek_binary);
 
     const Case cases[] = {
         {"standard output on a full disk", [&] { return run_shell(bounded + binary + " TEXT >/dev/full"); },
@@ -236,26 +256,63 @@ TEST(Program, SurvivesAHostileEnvironment)
         {"a path over 3000 bytes through a directory named .EXE",
          [&] {
              const std::string program = deep_program();
-             return run_shell(bounded + shell_quoted(program) + " TEXT");
+             return run_shell(bounded + program_command(program) + " TEXT");
          },
          0, "",
          [](const ProgramResult& r) {
              EXPECT_EQ(r.out.size(), 1620U);
              EXPECT_TRUE(shows_header(r.out));
          }},
+        {"a pipe whose reader leaves at once, with SIGPIPE ignored",
+         [&] {
+             // The reader is gone before the program starts writing.
+             const std::string status = make_temp_dir() + "/status";
+             return run_shell("(trap '' PIPE; sleep 0.3; " + bounded + binary + " PCB; echo $? > " +
+                              shell_quoted(status) + ") | (exec 0<&-; sleep 1); cat " + shell_quoted(status));
+         },
+         0, "",
+         [](const ProgramResult& r) { EXPECT_EQ(r.out, "1\n"); }},
         {"a configuration file that is a directory",
-         [&] { return run_shell(bounded + shell_quoted(program_with_config("mkdir")) + " TEXT"); }, 0, "",
+         [&] { return run_shell(bounded + program_command(program_with_config("mkdir")) + " TEXT"); }, 0, "",
          page_without_header},
         {"a configuration file that is a FIFO nobody opens",
-         [&] { return run_shell(bounded + shell_quoted(program_with_config("mkfifo")) + " TEXT"); }, 0, "",
+         [&] { return run_shell(bounded + program_command(program_with_config("mkfifo")) + " TEXT"); }, 0, "",
          page_without_header},
+        {"a configuration file that is a FIFO holding header lines",
+         [&] {
+             const std::string program = program_with_config("mkfifo");
+             // Held open for reading and writing, so the lines wait in it.
+             return run_shell("exec 3<>" + shell_quoted(program + ".cfg") + "; printf '" + header_printf +
+                              "' >&3; " + bounded + program_command(program) + " TEXT");
+         },
+         0, "", page_without_header},
+        {"a configuration file that links to /dev/zero",
+         [&] { return run_shell(bounded + program_command(program_with_config("ln -s /dev/zero")) + " TEXT"); },
+         0, "", page_without_header},
+        {"a configuration file that links to /dev/urandom",
+         [&] {
+             return run_shell(bounded + program_command(program_with_config("ln -s /dev/urandom")) + " TEXT");
+         },
+         0, "", page_without_header},
+        {"a configuration file of 64 MiB of CR bytes before its lines",
+         [&] {
+             const std::string program =
+                 program_with_config("f() { head -c 67108864 /dev/zero | tr '\\0' '\\r' > \"$1\"; "
+                                     "printf '" + header_printf + "' >> \"$1\"; }; f");
+             const auto start = std::chrono::steady_clock::now();
+             ProgramResult result = run_shell(bounded + program_command(program) + " TEXT");
+             const auto taken = std::chrono::steady_clock::now() - start;
+             EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(taken).count(), 250);
+             return result;
+         },
+         0, "", page_without_header},
         {"a configuration file of 100 MB",
          [&] {
              const std::string program =
                  program_with_config("f() { { printf 'Black Cat BBS\\r\\nWelcome, "
                                      "caller\\r\\n'; head -c 100000000 /dev/zero; } > \"$1\"; }; f");
              const auto start = std::chrono::steady_clock::now();
-             ProgramResult result = run_shell(bounded + shell_quoted(program) + " TEXT");
+             ProgramResult result = run_shell(bounded + program_command(program) + " TEXT");
              const auto taken = std::chrono::steady_clock::now() - start;
              EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(taken).count(), 250);
              return result;
@@ -273,6 +330,40 @@ TEST(Program, SurvivesAHostileEnvironment)
         EXPECT_EQ(result.err, c.err);
         c.check(result);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Standard output on a file system that fails the close, as NFS, SMB and
+// FUSE file systems report a write they could not make: the program must
+// fail, or a nightly job would put an empty screen in place of a good one.
+TEST(Program, AFailedCloseOfStandardOutputIsAWriteError)
+{
+#if !defined(SOLDEK_FAILING_CLOSE_FS)
+    GTEST_SKIP() << "libfuse3 was not found when the tests were built (Debian packages fuse3, libfuse3-dev)";
+#else
+    if (access("/dev/fuse", R_OK | W_OK) != 0) {
+        GTEST_SKIP() << "no /dev/fuse here: FUSE file systems cannot be mounted";
+    }
+    if (!have_command("fusermount3")) {
+        GTEST_SKIP() << "fusermount3 is not installed (Debian package fuse3)";
+    }
+    const std::string mount_point = make_temp_dir();
+    const ProgramResult mounted =
+        run_shell(shell_quoted(SOLDEK_FAILING_CLOSE_FS) + " " + shell_quoted(mount_point));
+    if (mounted.status != 0) {
+        GTEST_SKIP() << "cannot mount a FUSE file system here: " << mounted.err;
+    }
+    const ProgramResult result =
+        run_shell("timeout 10 sh -c " +
+                  shell_quoted("exec " + program_command(soldek_binary) + " TEXT > " +
+                               shell_quoted(mount_point + "/CAL.TXT")));
+    run_shell("fusermount3 -u " + shell_quoted(mount_point));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "soldek: write error: Input/output error\n");
+#endif
 }
 
 } // namespace

@@ -195,8 +195,7 @@ void check_pcboard(const std::string& out, const ScreenImage& image)
 DosTextReader memory_reader(MemorySource& source)
 {
     DosTextReader reader{};
-    reader.read = read_memory;
-    reader.source = &source;
+    start_reader(reader, read_memory, &source);
     return reader;
 }
 

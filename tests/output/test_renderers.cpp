@@ -38,7 +38,7 @@ Rendered render(const LocalDate& date, const std::string& config)
         reset_program_state();
         const char* argv[] = {"soldek", mode, nullptr};
         const std::string out =
-            capture([&](std::FILE* stream) { run(2, argv, program.c_str(), date, stream); });
+            capture([&](std::FILE* stream) { run(2, argv, inputs_at(program.c_str(), date), stream); });
         (mode[0] == 'A' ? rendered.ansi : rendered.pcb) = out;
     }
     rendered.image = colour_template;

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 void reset_program_state()
 {
@@ -35,6 +36,24 @@ std::string capture(const std::function<void(std::FILE*)>& write)
     return bytes;
 }
 
+std::string capture_stderr(const std::function<void()>& work)
+{
+    const std::string path = make_temp_dir() + "/stderr";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        throw std::runtime_error("cannot open " + path);
+    }
+    (void)std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(fileno(file), 2);
+    work();
+    (void)std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(file);
+    return read_file_bytes(path);
+}
+
 std::string text_at(const ScreenImage& image, int column, int row, int count)
 {
     std::string text;
@@ -44,13 +63,18 @@ std::string text_at(const ScreenImage& image, int column, int row, int count)
     return text;
 }
 
+RunInputs inputs_at(const char* program_path, const LocalDate& date)
+{
+    return {program_path, nullptr, {DateStatus::ok, date}};
+}
+
 std::string render_page(const char* mode, const LocalDate& date)
 {
     reset_program_state();
     const char* argv[] = {"soldek", mode, nullptr};
     // A program path in a directory that holds no configuration file.
     static const std::string lonely = make_temp_dir() + "/soldek";
-    return capture([&](std::FILE* out) { run(2, argv, lonely.c_str(), date, out); });
+    return capture([&](std::FILE* out) { run(2, argv, inputs_at(lonely.c_str(), date), out); });
 }
 
 namespace {

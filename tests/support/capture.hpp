@@ -2,6 +2,7 @@
 // memory, and reading text back out of an image.
 #pragma once
 
+#include "app/run.hpp"
 #include "calendar/page.hpp"
 #include "screen/image.hpp"
 #include "screen/templates.hpp"
@@ -37,8 +38,15 @@ protected:
 // Everything the callback writes to the stream it is given.
 std::string capture(const std::function<void(std::FILE*)>& write);
 
+// Everything written to standard error (the descriptor) while work runs.
+std::string capture_stderr(const std::function<void()>& work);
+
 // The characters of count cells from (column, row).
 std::string text_at(const ScreenImage& image, int column, int row, int count);
+
+// A run's inputs for a program at program_path (may be null) on date, with
+// no system-wide configuration file.
+RunInputs inputs_at(const char* program_path, const LocalDate& date);
 
 // The page for date, composed into the template of mode ("TEXT", "ANSI",
 // "PCB") and written out, with no configuration file.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <unistd.h>
 
 ProgramResult run_shell(const std::string& command)
 {
@@ -41,7 +42,45 @@ std::string shell_quoted(const std::string& text)
     return result + "'";
 }
 
-std::string at_date(const std::string& date)
+namespace {
+
+const std::string emulator = SOLDEK_EMULATOR;
+const std::string target_faketime = std::string(SOLDEK_TARGET_LIBRARY_DIR) + "/faketime/libfaketime.so.1";
+
+} // namespace
+
+bool emulated()
 {
-    return "faketime " + shell_quoted(date + " 12:00:00") + " ";
+    return !emulator.empty();
+}
+
+std::string program_command(const std::string& program)
+{
+    return (emulated() ? emulator + " " : std::string()) + shell_quoted(program);
+}
+
+bool can_set_the_date()
+{
+    if (emulated()) {
+        return access(target_faketime.c_str(), R_OK) == 0;
+    }
+    return have_command("faketime");
+}
+
+std::string date_setting_missing()
+{
+    if (emulated()) {
+        return "the target's libfaketime is not installed: " + target_faketime;
+    }
+    return "faketime is not installed (Debian package faketime)";
+}
+
+std::string program_at_date(const std::string& program, const std::string& date)
+{
+    const std::string noon = date + " 12:00:00";
+    if (emulated()) {
+        return emulator + " -E LD_PRELOAD=" + shell_quoted(target_faketime) + " -E " +
+               shell_quoted("FAKETIME=@" + noon) + " " + shell_quoted(program);
+    }
+    return "faketime " + shell_quoted(noon) + " " + shell_quoted(program);
 }

@@ -17,7 +17,16 @@ bool have_command(const char* name);
 // Single-quoted for the shell.
 std::string shell_quoted(const std::string& text);
 
-// "faketime '<date> 12:00:00' " for a date written YYYY-MM-DD.
-std::string at_date(const std::string& date);
-
 inline const std::string soldek_binary = SOLDEK_BINARY;
+
+// True when the program runs under the emulator of a cross build.
+bool emulated();
+
+// The shell command that starts program: as it is, or under the emulator.
+std::string program_command(const std::string& program);
+
+// The same with the clock at noon on date (YYYY-MM-DD), set by libfaketime:
+// the build machine's, or under an emulator the target's own.
+std::string program_at_date(const std::string& program, const std::string& date);
+bool can_set_the_date();
+std::string date_setting_missing(); // why not, for a skipped test

@@ -1,0 +1,27 @@
+# The program is hardened as Debian builds its packages: a position-
+# independent executable, full RELRO with immediate binding, the stack
+# protector with stack-clash checks, and fortified C library calls. These
+# hold for every build on Linux, whatever preset or build type.
+if(WIN32)
+  return()
+endif()
+include(CheckPIESupported)
+include(CheckCXXCompilerFlag)
+check_pie_supported(LANGUAGES CXX)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+target_compile_options(soldek_warnings INTERFACE -fstack-protector-strong)
+check_cxx_compiler_flag(-fstack-clash-protection soldek_have_stack_clash)
+if(soldek_have_stack_clash)
+  target_compile_options(soldek_warnings INTERFACE -fstack-clash-protection)
+endif()
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
+  check_cxx_compiler_flag(-fcf-protection soldek_have_cf_protection)
+  if(soldek_have_cf_protection)
+    target_compile_options(soldek_warnings INTERFACE -fcf-protection)
+  endif()
+endif()
+# Fortification needs the optimiser; a Debug build has none, and the C
+# library warns about it.
+target_compile_options(soldek_warnings INTERFACE
+  $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+target_link_options(soldek_warnings INTERFACE -Wl,-z,relro -Wl,-z,now)

@@ -1,0 +1,50 @@
+# What `cmake --install` puts under the prefix, and the Debian package that
+# `cpack -G DEB` makes of the same files.
+
+# Compressed the way Debian wants its documentation: gzip -9, no name or
+# time stamp in the header, so the bytes depend on the content alone.
+function(soldek_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" sh ${source} ${output}
+    DEPENDS ${source} VERBATIM)
+endfunction()
+
+install(TARGETS soldek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  return()
+endif()
+soldek_gzip(${PROJECT_SOURCE_DIR}/docs/soldek.1 ${PROJECT_BINARY_DIR}/soldek.1.gz)
+soldek_gzip(${PROJECT_SOURCE_DIR}/docs/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_target(soldek_docs ALL DEPENDS ${PROJECT_BINARY_DIR}/soldek.1.gz ${PROJECT_BINARY_DIR}/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/soldek.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/changelog.gz README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(FILES docs/example.cfg DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples RENAME soldek.cfg)
+
+# cpack -G DEB in the build folder: soldek_<version>_<architecture>.deb. The
+# package's prefix is the build's own, so that the program looks for its
+# configuration where the package's system has it: configure with
+# CMAKE_INSTALL_PREFIX=/usr (the "package" preset does) for /etc/soldek.cfg.
+set(CPACK_PACKAGE_NAME soldek)
+set(CPACK_PACKAGE_VENDOR "The soldek authors")
+set(CPACK_PACKAGE_CONTACT "${SOLDEK_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SOLDEK_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one-screen calendar for bulletin boards and terminals")
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
+if(CMAKE_CROSSCOMPILING AND SOLDEK_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SOLDEK_DEBIAN_ARCHITECTURE})
+endif()
+# Lines of at most 80 columns, as Debian policy asks.
+set(CPACK_PACKAGE_DESCRIPTION "soldek draws today's calendar as one 80-column screen: the current
+month with today highlighted and the day of the year, the previous and next
+months beside it, and two header lines from a configuration file. It writes
+ANSI colour text, a PCBoard display file with @X colour codes, or plain text,
+in code page 437 with CR LF line ends, as a bulletin board shows it to its
+callers.")
+include(CPack)

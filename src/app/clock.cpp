@@ -1,0 +1,27 @@
+#include "app/clock.hpp"
+
+#include "app/platform.hpp"
+
+Today today_from(bool converted, const std::tm& local)
+{
+    if (!converted) {
+        return {DateStatus::unreadable, {}};
+    }
+    // tm_year counts from 1900 and may be as large as an int holds: the sum
+    // is made in a wider type.
+    const long long year = static_cast<long long>(local.tm_year) + 1900;
+    if (year < first_drawn_year || year > last_drawn_year) {
+        return {DateStatus::out_of_range, {}};
+    }
+    if (local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday < 1 || local.tm_mday > 31) {
+        return {DateStatus::unreadable, {}};
+    }
+    return {DateStatus::ok, {static_cast<int>(year), local.tm_mon + 1, local.tm_mday}};
+}
+
+Today local_today(std::time_t now)
+{
+    std::tm local{};
+    const bool converted = local_time(now, local);
+    return today_from(converted, local);
+}

@@ -1,0 +1,27 @@
+// Today's date as the page needs it, from the system's clock.
+#pragma once
+
+#include "calendar/page.hpp"
+
+#include <ctime>
+
+inline constexpr long long first_drawn_year = 1;
+inline constexpr long long last_drawn_year = 9999;
+
+enum class DateStatus {
+    ok,           // date holds today
+    unreadable,   // the system gave no local date for the time
+    out_of_range, // the year is one the page cannot show
+};
+
+struct Today {
+    DateStatus status;
+    LocalDate date; // meaningful only when status is ok
+};
+
+// The date of a broken-down local time (converted false when the system
+// could not make one), checked against the years the page shows.
+Today today_from(bool converted, const std::tm& local);
+
+// The local date at now.
+Today local_today(std::time_t now);

@@ -1,0 +1,78 @@
+// The end of a run: a failed write or a failed close is an error, reported
+// once, and never a success; a reader that has gone away ends it quietly.
+#include "app/finish.hpp"
+#include "support/capture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// A stream whose writes and close fail, or succeed, as a case says.
+struct Faults {
+    int write_error; // 0: writes succeed
+    int close_error; // 0: the close succeeds
+    std::string written;
+    bool closed = false;
+};
+
+ssize_t write_bytes(void* cookie, const char* data, std::size_t size)
+{
+    auto& faults = *static_cast<Faults*>(cookie);
+    if (faults.write_error != 0) {
+        errno = faults.write_error;
+        return -1;
+    }
+    faults.written.append(data, size);
+    return static_cast<ssize_t>(size);
+}
+
+int close_stream(void* cookie)
+{
+    auto& faults = *static_cast<Faults*>(cookie);
+    faults.closed = true;
+    if (faults.close_error != 0) {
+        errno = faults.close_error;
+        return -1;
+    }
+    return 0;
+}
+
+TEST(Finish, TheOutputIsFlushedClosedAndChecked)
+{
+    struct Case {
+        const char* what;
+        int write_error;
+        int close_error;
+        int status_in;
+        int status_out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"all written", 0, 0, 0, 0, ""},
+        {"the usage, all written", 0, 0, 1, 1, ""},
+        {"the close fails, as on a network file system", 0, EIO, 0, 1,
+         "soldek: write error: Input/output error\n"},
+        {"the close finds the disk full", 0, ENOSPC, 0, 1, "soldek: write error: No space left on device\n"},
+        {"the write fails", ENOSPC, 0, 0, 1, "soldek: write error: No space left on device\n"},
+        {"the reader has gone away", EPIPE, 0, 0, 1, ""},
+        {"the reader has gone away before the close", 0, EPIPE, 0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        Faults faults{c.write_error, c.close_error, {}};
+        const cookie_io_functions_t functions{nullptr, write_bytes, nullptr, close_stream};
+        std::FILE* stream = fopencookie(&faults, "w", functions);
+        ASSERT_NE(stream, nullptr);
+        (void)std::fputs("a page\r\n", stream);
+        int status = -1;
+        const std::string err = capture_stderr([&] { status = finish_output(stream, c.status_in); });
+        EXPECT_EQ(status, c.status_out) << c.what;
+        EXPECT_EQ(err, c.err) << c.what;
+        EXPECT_TRUE(faults.closed) << c.what;
+        EXPECT_EQ(faults.written, c.write_error == 0 ? "a page\r\n" : "") << c.what;
+    }
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+// The reference pages: which dates, configurations and modes they cover,
+// and their file names under tests/data/golden.
+#pragma once
+
+#include "calendar/page.hpp"
+
+#include <string>
+
+struct GoldenCase {
+    const char* iso_date; // YYYY-MM-DD
+    LocalDate date;
+    const char* label;  // "none" or "header"
+    const char* config; // the configuration file, or null for none
+};
+
+struct GoldenMode {
+    const char* argument;
+    const char* extension;
+};
+
+inline constexpr const char golden_header[] = "The Black Cat BBS \xFE Node 1\r\nWelcome back, caller!\r\n";
+
+inline constexpr GoldenCase golden_cases[] = {
+    {"1994-12-21", {1994, 12, 21}, "none", nullptr}, {"1994-12-21", {1994, 12, 21}, "header", golden_header},
+    {"2024-02-29", {2024, 2, 29}, "none", nullptr},  {"2024-02-29", {2024, 2, 29}, "header", golden_header},
+    {"0999-01-01", {999, 1, 1}, "none", nullptr},    {"0999-01-01", {999, 1, 1}, "header", golden_header},
+    {"9999-12-31", {9999, 12, 31}, "none", nullptr}, {"9999-12-31", {9999, 12, 31}, "header", golden_header},
+};
+
+inline constexpr GoldenMode golden_modes[] = {{"ANSI", "ans"}, {"PCB", "pcb"}, {"TEXT", "txt"}};
+
+// "1994-12-21-header.ans"
+inline std::string golden_name(const GoldenCase& c, const GoldenMode& mode)
+{
+    return std::string(c.iso_date) + "-" + c.label + "." + mode.extension;
+}
