@@ -209,4 +209,107 @@ TEST(HeaderLines, NothingToReadMeansNoHeaderLines)
     reset_program_state();
 }
 
+// A source of endless CR bytes that counts what it is asked for.
+struct EndlessCarriageReturns {
+    std::size_t requested = 0;
+    std::size_t calls = 0;
+};
+
+long read_carriage_returns(void* context, unsigned char* buffer, std::size_t size)
+{
+    auto& source = *static_cast<EndlessCarriageReturns*>(context);
+    source.requested += size;
+    ++source.calls;
+    for (std::size_t i = 0; i < size; ++i) {
+        buffer[i] = '\r';
+    }
+    return static_cast<long>(size);
+}
+
+TEST(HeaderLines, AFileOfNothingButCarriageReturnsIsReadOnlyToTheBudget)
+{
+    EndlessCarriageReturns source;
+    DosTextReader reader;
+    start_reader(reader, read_carriage_returns, &source);
+    reset_program_state();
+    current_image = &plain_template;
+    place_header_text(plain_template, reader);
+    EXPECT_EQ(source.requested, config_read_budget);
+    EXPECT_LE(source.calls, config_read_budget / sizeof reader.buffer);
+    EXPECT_EQ(text_at(plain_template, 0, 0, 80), blank_row);
+    EXPECT_EQ(text_at(plain_template, 0, 1, 80), blank_row);
+    reset_program_state();
+}
+
+TEST(HeaderLines, LinesWithinTheBudgetAreShownAndLinesBeyondItAreNot)
+{
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string row0;
+        std::string row1;
+    };
+    const std::string crs = repeat(config_read_budget - 20, '\r');
+    const Case cases[] = {
+        {"both lines end inside the budget", crs + "first\r\nsecond\r\n", row_with(37, "first"),
+         row_with(37, "second")},
+        {"the second line is cut by the budget",
+         repeat(config_read_budget - 14, '\r') + "first\r\nsecond line\r\nthird",
+         row_with(37, "first"), row_with(37, "second")},
+        {"the first line starts past the budget", repeat(config_read_budget, '\r') + "first\r\n", blank_row,
+         blank_row},
+    };
+    for (const Case& c : cases) {
+        const HeaderRows got = run_with_config(c.content);
+        expect_header_row(got, 0, c.row0, c.what);
+        expect_header_row(got, 1, c.row1, c.what);
+    }
+}
+
+TEST(HeaderLines, TheSystemFileServesWhenNoneStandsBesideTheProgram)
+{
+    const std::string dir = make_temp_dir();
+    const std::string system_file = make_temp_dir() + "/soldek.cfg";
+    write_file(system_file, "System board\r\nfrom etc\r\n");
+    struct Case {
+        const char* what;
+        const char* beside;        // the file beside the program, or null
+        bool beside_is_directory;  // a directory stands there instead
+        const char* system;        // the system file's path, or null
+        std::string row0;
+    };
+    const Case cases[] = {
+        {"only the system file", nullptr, false, system_file.c_str(), row_with(34, "System board")},
+        {"the file beside comes first", "Beside\r\n", false, system_file.c_str(), row_with(37, "Beside")},
+        {"an empty file beside still comes first", "", false, system_file.c_str(), blank_row},
+        {"a directory beside is no file", nullptr, true, system_file.c_str(), row_with(34, "System board")},
+        {"neither", nullptr, false, nullptr, blank_row},
+        {"the system file is missing", nullptr, false, "/nonexistent/soldek.cfg", blank_row},
+    };
+    for (const Case& c : cases) {
+        const std::string here = make_temp_dir();
+        if (c.beside != nullptr) {
+            write_file(here + "/soldek.cfg", c.beside);
+        }
+        if (c.beside_is_directory) {
+            ASSERT_EQ(mkdir((here + "/soldek.cfg").c_str(), 0755), 0);
+        }
+        reset_program_state();
+        const std::string program = here + "/soldek";
+        const char* argv[] = {"soldek", "TEXT", nullptr};
+        RunInputs inputs = inputs_at(program.c_str(), {1994, 12, 21});
+        inputs.system_config = c.system;
+        const std::string out = capture([&](std::FILE* stream) { run(2, argv, inputs, stream); });
+        EXPECT_EQ(out.substr(0, 79), c.row0.substr(0, 79)) << c.what;
+    }
+    // A program that cannot tell where it stands reads no configuration.
+    reset_program_state();
+    const char* argv[] = {"soldek", "TEXT", nullptr};
+    RunInputs inputs = inputs_at(nullptr, {1994, 12, 21});
+    inputs.system_config = system_file.c_str();
+    const std::string out = capture([&](std::FILE* stream) { run(2, argv, inputs, stream); });
+    EXPECT_EQ(out.substr(0, 79), blank_row.substr(0, 79));
+    reset_program_state();
+}
+
 } // namespace

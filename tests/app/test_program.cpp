@@ -367,3 +367,66 @@ TEST(Program, AFailedCloseOfStandardOutputIsAWriteError)
 }
 
 } // namespace
+
+namespace {
+
+bool shows_wrong_file(const std::string& page)
+{
+    return page.find("Wrong file") != std::string::npos;
+}
+
+TEST(Program, AProgramReplacedWhileItRunsStillReadsTheFileBesideIt)
+{
+    if (emulated()) {
+        GTEST_SKIP() << "the emulator answers /proc/self/exe itself";
+    }
+    const Installed installed = install_copy("", "soldek");
+    write_file(installed.dir + "/soldek.cfg", header);
+    // Run from a descriptor of the file after its name is gone, as after
+    // a package upgrade: the system's link then ends in " (deleted)".
+    const ProgramResult result = run_shell("cd " + shell_quoted(installed.dir) +
+                                           " && exec 3< soldek && rm soldek && exec /dev/fd/3 TEXT");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(shows_header(result.out));
+}
+
+TEST(Program, WithoutProcItFindsItselfThroughPathAndNeverReadsTheWorkingDirectory)
+{
+    if (emulated()) {
+        GTEST_SKIP() << "the emulator answers /proc/self/exe itself";
+    }
+    // A mount namespace of our own, with an empty /proc.
+    const std::string no_proc = "unshare -rm sh -c 'mount -t tmpfs none /proc && exec \"$0\" \"$@\"' ";
+    if (run_shell(no_proc + "test ! -e /proc/self/exe").status != 0) {
+        GTEST_SKIP() << "cannot hide /proc here (unshare needs user namespaces or root)";
+    }
+    const Installed installed = install_copy("/bin", "soldek");
+    write_file(installed.dir + "/soldek.cfg", header);
+    const std::string elsewhere = make_temp_dir();
+    write_file(elsewhere + "/soldek.cfg", "Wrong file\r\n");
+    const std::string in_elsewhere = "cd " + shell_quoted(elsewhere) + " && ";
+    struct Case {
+        const char* what;
+        std::string command;
+        bool header; // the file beside the program; otherwise none at all
+    };
+    const Case cases[] = {
+        {"through PATH", in_elsewhere + no_proc + "env PATH=" + shell_quoted("/nonexistent:" + installed.dir) +
+                             " soldek TEXT",
+         true},
+        {"by its full path", in_elsewhere + no_proc + shell_quoted(installed.program) + " TEXT", true},
+        {"named after no command on PATH",
+         in_elsewhere + no_proc + "bash -c " +
+             shell_quoted("PATH=/nonexistent; exec -a soldek " + shell_quoted(installed.program) + " TEXT"),
+         false},
+    };
+    for (const Case& c : cases) {
+        const ProgramResult result = run_shell(c.command);
+        EXPECT_EQ(result.status, 0) << c.what << ": " << result.err;
+        EXPECT_EQ(result.out.size(), 1620U) << c.what;
+        EXPECT_EQ(shows_header(result.out), c.header) << c.what;
+        EXPECT_FALSE(shows_wrong_file(result.out)) << c.what;
+    }
+}
+
+} // namespace
