@@ -2,18 +2,24 @@
 
 #include <cerrno>
 
-void report(const char* message)
+namespace {
+
+bool stream_failed(std::FILE* out)
 {
-    (void)std::fputs("soldek: ", stderr);
-    (void)std::fputs(message, stderr);
-    (void)std::fputs("\n", stderr);
+#if defined(__GLIBC__)
+    return ferror_unlocked(out) != 0; // inline: no call into the library
+#else
+    return std::ferror(out) != 0;
+#endif
 }
+
+} // namespace
 
 int finish_output(std::FILE* out, int status)
 {
     const bool flushed = std::fflush(out) == 0;
     int error = flushed ? EIO : errno; // a write failed earlier if not now
-    const bool failed_before = std::ferror(out) != 0;
+    const bool failed_before = stream_failed(out);
     errno = 0;
     const bool closed = std::fclose(out) == 0;
     if (flushed && !failed_before) {

@@ -34,10 +34,23 @@ bool has_slash(const char* text)
     return false;
 }
 
+// The file's status without following a last link, and without needing
+// read permission: a descriptor that only names the file.
+bool status_of(const char* path, struct stat& status, bool follow)
+{
+    const int file = open(path, O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+    if (file < 0) {
+        return false;
+    }
+    const bool known = fstat(file, &status) == 0;
+    close(file);
+    return known;
+}
+
 bool exists(const char* path)
 {
-    struct stat status {};
-    return lstat(path, &status) == 0;
+    struct stat status;
+    return status_of(path, status, false);
 }
 
 // A replaced program's link reads "<path> (deleted)"; a file that really is
@@ -58,10 +71,12 @@ void strip_deleted_mark(char* path, std::size_t length)
     }
 }
 
+// A regular file with an execute bit, as the shell takes for a command.
 bool is_command_file(const char* path)
 {
-    struct stat status {};
-    return stat(path, &status) == 0 && S_ISREG(status.st_mode) && access(path, X_OK) == 0;
+    struct stat status;
+    return status_of(path, status, true) && S_ISREG(status.st_mode) &&
+           (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
 // The first folder of search_path that holds command as an executable file,
@@ -103,15 +118,20 @@ const char* search_command(const char* command, const char* search_path, char (&
 
 } // namespace
 
-const char* find_own_path(const char* link, const char* argument_zero, const char* search_path,
-                          char (&buffer)[path_capacity])
+const char* own_path_from_link(const char* link, char (&buffer)[path_capacity])
 {
     const ssize_t length = readlink(link, buffer, path_capacity);
-    if (length > 0 && static_cast<std::size_t>(length) < path_capacity) {
-        buffer[length] = '\0';
-        strip_deleted_mark(buffer, static_cast<std::size_t>(length));
-        return buffer;
+    if (length <= 0 || static_cast<std::size_t>(length) >= path_capacity) {
+        return nullptr;
     }
+    buffer[length] = '\0';
+    strip_deleted_mark(buffer, static_cast<std::size_t>(length));
+    return buffer[0] != '\0' ? buffer : nullptr;
+}
+
+const char* own_path_from_command(const char* argument_zero, const char* search_path,
+                                  char (&buffer)[path_capacity])
+{
     if (argument_zero == nullptr || *argument_zero == '\0') {
         return nullptr;
     }
@@ -133,7 +153,11 @@ bool local_time(std::time_t now, std::tm& local)
 
 const char* own_path(const char* argument_zero)
 {
-    return find_own_path("/proc/self/exe", argument_zero, std::getenv("PATH"), own_path_buffer);
+    const char* path = own_path_from_link("/proc/self/exe", own_path_buffer);
+    if (path != nullptr) {
+        return path;
+    }
+    return own_path_from_command(argument_zero, std::getenv("PATH"), own_path_buffer);
 }
 
 const char* system_config_path()
@@ -148,7 +172,7 @@ int open_regular_file(const char* path)
     if (file < 0) {
         return -1;
     }
-    struct stat status {};
+    struct stat status;
     if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(file);
         return -1;

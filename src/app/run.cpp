@@ -4,6 +4,7 @@
 #include "app/finish.hpp"
 #include "app/platform.hpp"
 #include "output/pcboard.hpp"
+#include "output/stream.hpp"
 #include "output/rows.hpp"
 #include "screen/templates.hpp"
 
@@ -76,12 +77,12 @@ bool select_mode(const char* argument, OutputMode& mode)
 
 void print_usage(std::FILE* out)
 {
-    (void)std::fputs(usage_text, out);
+    send_text(usage_text, out);
 }
 
 void print_version(std::FILE* out)
 {
-    (void)std::fputs(version_text, out);
+    send_text(version_text, out);
 }
 
 void use_template_for(OutputMode mode)

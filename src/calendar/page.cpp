@@ -20,7 +20,8 @@ char* append_text(char* end, const char* text)
     return end;
 }
 
-// A decimal number, right-aligned in at least width characters.
+// A decimal number, right-aligned in at least width characters (at most 4:
+// the page pads the year to four).
 char* append_number(char* end, int number, int width)
 {
     char digits[12];
@@ -34,7 +35,15 @@ char* append_number(char* end, int number, int width)
     if (negative) {
         digits[count++] = '-';
     }
-    for (int pad = count; pad < width; ++pad) {
+    // Spelt out, where a loop would become a call of memset.
+    const int pad = width - count;
+    if (pad > 2) {
+        *end++ = ' ';
+    }
+    if (pad > 1) {
+        *end++ = ' ';
+    }
+    if (pad > 0) {
         *end++ = ' ';
     }
     while (count > 0) {

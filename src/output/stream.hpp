@@ -41,14 +41,26 @@ inline unsigned char* add_line_end(unsigned char* end)
     return end;
 }
 
-inline void send_page(const unsigned char* begin, const unsigned char* end, std::FILE* out)
+// Every byte of the program's output goes through here: the one stdio call
+// the run makes for its output. (A single-threaded program needs no lock.)
+inline void send_bytes(const void* begin, std::size_t length, std::FILE* out)
 {
-    const auto length = static_cast<std::size_t>(end - begin);
 #if defined(__GLIBC__)
     fwrite_unlocked(begin, 1, length, out);
 #else
     std::fwrite(begin, 1, length, out);
 #endif
+}
+
+inline void send_page(const unsigned char* begin, const unsigned char* end, std::FILE* out)
+{
+    send_bytes(begin, static_cast<std::size_t>(end - begin), out);
+}
+
+// A text whose length the compiler knows, without its terminating NUL.
+template <std::size_t size> void send_text(const char (&text)[size], std::FILE* out)
+{
+    send_bytes(text, size - 1, out);
 }
 
 // One image row taken apart into its characters and its attributes, so that

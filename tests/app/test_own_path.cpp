@@ -31,10 +31,15 @@ Fixture make_folders()
     return f;
 }
 
+// What the program takes for its own file: the link's target, or without
+// the link, what argument zero and the search path give.
 std::string found(const char* link, const char* argument_zero, const char* search_path)
 {
     static char buffer[path_capacity];
-    const char* path = find_own_path(link, argument_zero, search_path, buffer);
+    const char* path = own_path_from_link(link, buffer);
+    if (path == nullptr) {
+        path = own_path_from_command(argument_zero, search_path, buffer);
+    }
     return path != nullptr ? path : "<none>";
 }
 
