@@ -325,6 +325,9 @@ TEST(Program, SurvivesAHostileEnvironment)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (emulated() && c.run.target<ProgramResult (*)()>() != nullptr) {
+            continue; // an emulator cannot start a program with no argument zero
+        }
         const ProgramResult result = c.run();
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.err, c.err);

@@ -27,8 +27,9 @@ struct Rendered {
     ScreenImage image; // the composed colour image
 };
 
-// One date with a configuration file, in both colour modes.
-Rendered render(const LocalDate& date, const std::string& config)
+// One date with a configuration file, in both colour modes. (Unused in a
+// build that has neither libpng nor libvterm.)
+[[maybe_unused]] Rendered render(const LocalDate& date, const std::string& config)
 {
     const std::string dir = make_temp_dir();
     write_file(dir + "/soldek.cfg", config);
@@ -57,7 +58,7 @@ const Sample samples[] = {
     {{2031, 9, 28}, std::string(78, '\xCD') + "\r\n"},
 };
 
-std::string sample_name(const Sample& sample)
+[[maybe_unused]] std::string sample_name(const Sample& sample)
 {
     return std::to_string(sample.date.year) + "-" + std::to_string(sample.date.month) + "-" +
            std::to_string(sample.date.day);

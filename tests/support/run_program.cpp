@@ -45,7 +45,21 @@ std::string shell_quoted(const std::string& text)
 namespace {
 
 const std::string emulator = SOLDEK_EMULATOR;
-const std::string target_faketime = std::string(SOLDEK_TARGET_LIBRARY_DIR) + "/faketime/libfaketime.so.1";
+const std::string fixed_clock = SOLDEK_FIXED_CLOCK;
+
+// Seconds since 1970 at 00:00 UTC of the date YYYY-MM-DD.
+long long seconds_at(const std::string& date)
+{
+    long long year = std::stoll(date.substr(0, 4));
+    const int month = std::stoi(date.substr(5, 2));
+    const int day = std::stoi(date.substr(8, 2));
+    year -= month <= 2 ? 1 : 0;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const long long year_of_era = year - era * 400;
+    const long long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return (era * 146097 + day_of_era - 719468) * 86400;
+}
 
 } // namespace
 
@@ -61,26 +75,20 @@ std::string program_command(const std::string& program)
 
 bool can_set_the_date()
 {
-    if (emulated()) {
-        return access(target_faketime.c_str(), R_OK) == 0;
-    }
-    return have_command("faketime");
+    return emulated() || have_command("faketime");
 }
 
 std::string date_setting_missing()
 {
-    if (emulated()) {
-        return "the target's libfaketime is not installed: " + target_faketime;
-    }
     return "faketime is not installed (Debian package faketime)";
 }
 
 std::string program_at_date(const std::string& program, const std::string& date)
 {
-    const std::string noon = date + " 12:00:00";
     if (emulated()) {
-        return emulator + " -E LD_PRELOAD=" + shell_quoted(target_faketime) + " -E " +
-               shell_quoted("FAKETIME=@" + noon) + " " + shell_quoted(program);
+        const long long noon = seconds_at(date) + 12 * 3600;
+        return emulator + " -E TZ=UTC0 -E LD_PRELOAD=" + shell_quoted(fixed_clock) +
+               " -E SOLDEK_TEST_CLOCK=" + std::to_string(noon) + " " + shell_quoted(program);
     }
-    return "faketime " + shell_quoted(noon) + " " + shell_quoted(program);
+    return "faketime " + shell_quoted(date + " 12:00:00") + " " + shell_quoted(program);
 }

@@ -25,8 +25,8 @@ bool emulated();
 // The shell command that starts program: as it is, or under the emulator.
 std::string program_command(const std::string& program);
 
-// The same with the clock at noon on date (YYYY-MM-DD), set by libfaketime:
-// the build machine's, or under an emulator the target's own.
+// The same with the clock at noon on date (YYYY-MM-DD): set by libfaketime,
+// or under an emulator by the tests' own preloaded clock, in UTC.
 std::string program_at_date(const std::string& program, const std::string& date);
 bool can_set_the_date();
 std::string date_setting_missing(); // why not, for a skipped test

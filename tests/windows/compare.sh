@@ -2,7 +2,9 @@
 # Runs the Windows build (SOLDEK.EXE) under Wine and requires its output to
 # equal the Linux build's, byte for byte, on fixed dates (libfaketime reaches
 # Wine's clock too), in all three modes, with and without a configuration
-# file beside the program. Needs wine, faketime and both builds' tools.
+# file beside the program; then from a folder named in Cyrillic and
+# Japanese, and from one whose path is longer than 260 characters. Needs
+# wine, faketime and both builds' tools.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -62,6 +64,31 @@ if [ "$linux_status" != 1 ] || [ "$windows_status" != 1 ]; then
   failures=$((failures + 1))
   echo "DIFFERS: usage exit status: Linux $linux_status, Windows $windows_status"
 fi
+
+# --help and --version succeed, as on Linux.
+for argument in --help --version; do
+  "$work/linux/soldek" "$argument" > "$work/linux.out"
+  wine "$work/windows/SOLDEK.EXE" "$argument" > "$work/windows.out" ||
+    { failures=$((failures + 1)); echo "SOLDEK.EXE $argument failed"; }
+  compare "SOLDEK.EXE $argument" "$work/linux.out" "$work/windows.out"
+done
+
+# Board folders named outside any ANSI code page, and a path longer than
+# the old 260-character limit: the configuration file beside the program is
+# still found.
+international="$work/Доска 掲示板"
+long="$work/$(printf 'a%.0s' $(seq 1 120))/$(printf 'b%.0s' $(seq 1 120))/$(printf 'c%.0s' $(seq 1 40))"
+for folder in "$international" "$long"; do
+  mkdir -p "$folder"
+  cp build/windows/SOLDEK.EXE "$folder/SOLDEK.EXE"
+  printf '%s' "$config" > "$folder/SOLDEK.CFG"
+  for mode in ANSI PCB TEXT; do
+    faketime "1994-12-21 12:00:00" "$work/linux/soldek" "$mode" > "$work/linux.out"
+    faketime "1994-12-21 12:00:00" wine "$folder/SOLDEK.EXE" "$mode" > "$work/windows.out"
+    compare "SOLDEK.EXE $mode in a folder of ${#folder} characters ($(basename "$folder" | cut -c1-12))" \
+      "$work/linux.out" "$work/windows.out"
+  done
+done
 
 # The configuration file really was read on Windows.
 faketime "2024-01-01 12:00:00" wine "$work/windows/SOLDEK.EXE" TEXT | grep -q 'Black Cat BBS' ||

@@ -1,0 +1,53 @@
+#!/bin/sh
+# Installs from Debian's archive what soldek needs, by purpose; the one list
+# of packages for the README and for CI. Run as root (or with sudo).
+#
+#   sh tools/install-dependencies.sh build   the program: cmake, Ninja, g++
+#   sh tools/install-dependencies.sh test    and the whole test suite
+#   sh tools/install-dependencies.sh ci      and everything CI checks besides
+#
+# Only what is missing is installed; apt's lists are refreshed first when
+# something is.
+set -eu
+
+build="cmake ninja-build g++"
+test="$build libgtest-dev faketime ansilove libpng-dev libvterm-dev pkg-config fuse3 libfuse3-dev"
+ci="$test
+  clang libclang-rt-14-dev clang-tidy clang-format cppcheck groff-base
+  lintian
+  g++-mingw-w64-x86-64 wine wine64
+  valgrind strace time ncal libbenchmark-dev
+  qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu googletest"
+
+case "${1:-}" in
+build) wanted=$build ;;
+test) wanted=$test ;;
+ci) wanted=$ci ;;
+*)
+  echo "usage: sh tools/install-dependencies.sh build|test|ci" >&2
+  exit 2
+  ;;
+esac
+
+missing=""
+for package in $wanted; do
+  dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+    missing="$missing $package"
+done
+if [ -z "$missing" ]; then
+  echo "all of it is installed already"
+  exit 0
+fi
+if [ "$(id -u)" -ne 0 ]; then
+  echo "installing$missing needs root: run this with sudo, or as root" >&2
+  exit 1
+fi
+echo "installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+# shellcheck disable=SC2086 # one word a package
+if [ "$1" = ci ]; then
+  apt-get install -y -qq $missing
+else
+  apt-get install -y -qq --no-install-recommends $missing
+fi
