@@ -1,28 +1,45 @@
 #!/usr/bin/env bash
 # Static checks of the sources: formatting, clang-tidy and cppcheck. Any
-# finding fails. Needs a configured build with compile_commands.json
-# (the default is the "ci" preset's build/ci).
+# finding fails, and only findings are printed. Needs a configured build
+# with compile_commands.json (the default is the "test" preset's build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/ci}
+build=${1:-$root/build/test}
 cd "$root"
-mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp')
+[ -f "$build/compile_commands.json" ] || cmake --preset test >/dev/null
+mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp')
+status=0
 
 echo "clang-format"
-clang-format --dry-run -Werror "${sources[@]}"
+clang-format --dry-run -Werror "${sources[@]}" || status=1
 
 echo "clang-tidy"
-mapfile -t units < <(git ls-files 'src/*.cpp')
+# The Windows platform file is checked by the Windows build; this build's
+# compile commands are for Linux.
+mapfile -t units < <(git ls-files 'src/*.cpp' | grep -v -- '-win32\.cpp$')
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
 # GCC's link-time optimisation flags mean nothing to clang.
-clang-tidy -p "$build" --quiet --extra-arg=-Wno-ignored-optimization-argument "${units[@]}"
+if ! clang-tidy -p "$build" --quiet --extra-arg=-Wno-ignored-optimization-argument "${units[@]}" \
+  >"$report" 2>&1; then
+  status=1
+fi
+# clang-tidy counts the warnings it suppressed in system headers; only its
+# findings are of interest.
+grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^Error while processing' \
+  "$report" || true
 
 echo "cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ \
-  --error-exitcode=1 --inline-suppr --quiet -I src src
+  --error-exitcode=1 --inline-suppr --quiet -I src src || status=1
+
 echo "man page"
 warnings=$(groff -man -ww -z docs/soldek.1 2>&1)
 if [ -n "$warnings" ]; then
   echo "$warnings"
-  exit 1
+  status=1
 fi
-echo "no findings"
+if [ "$status" -eq 0 ]; then
+  echo "no findings"
+fi
+exit "$status"

@@ -37,11 +37,12 @@ constexpr unsigned char end_of_file = 0x1A;
 
 bool refill(DosTextReader& reader)
 {
-    if (reader.ended) {
+    if (reader.ended || reader.budget == 0) {
+        reader.ended = true;
         return false;
     }
     const std::size_t wanted = reader.budget < sizeof reader.buffer ? reader.budget : sizeof reader.buffer;
-    const long count = wanted > 0 ? reader.read(reader.source, reader.buffer, wanted) : 0;
+    const long count = reader.read(reader.source, reader.buffer, wanted);
     if (count <= 0) {
         reader.ended = true;
         return false;

@@ -4,8 +4,8 @@
 #include "app/finish.hpp"
 #include "app/platform.hpp"
 #include "output/pcboard.hpp"
-#include "output/stream.hpp"
 #include "output/rows.hpp"
+#include "output/stream.hpp"
 #include "screen/templates.hpp"
 
 namespace {

@@ -140,7 +140,8 @@ TEST(Clock, ARunWithoutADateWritesNoPageAndSaysWhy)
     };
     const Case cases[] = {
         {DateStatus::unreadable, "soldek: cannot read today's local date from the system clock\n"},
-        {DateStatus::out_of_range, "soldek: today's year is outside 1 to 9999, the years the calendar shows\n"},
+        {DateStatus::out_of_range,
+         "soldek: today's year is outside 1 to 9999, the years the calendar shows\n"},
     };
     for (const Case& c : cases) {
         for (const char* mode : {"ANSI", "PCB", "TEXT"}) {
@@ -150,9 +151,8 @@ TEST(Clock, ARunWithoutADateWritesNoPageAndSaysWhy)
             inputs.today.status = c.status;
             int status = -1;
             std::string out;
-            const std::string err = capture_stderr([&] {
-                out = capture([&](std::FILE* stream) { status = run(2, argv, inputs, stream); });
-            });
+            const std::string err = capture_stderr(
+                [&] { out = capture([&](std::FILE* stream) { status = run(2, argv, inputs, stream); }); });
             EXPECT_EQ(status, 1) << mode;
             EXPECT_EQ(out, "") << mode;
             EXPECT_EQ(err, c.message) << mode;

@@ -66,8 +66,8 @@ TEST(CommandLine, BadCommandLinesPrintTheUsageAndFail)
         reset_program_state();
         int status = -1;
         const std::string out = capture([&](std::FILE* stream) {
-            status = run(c.argc, c.argv.data(), inputs_at(c.argc > 0 ? "/nonexistent/soldek" : nullptr, {1994, 12, 21}),
-                         stream);
+            status = run(c.argc, c.argv.data(),
+                         inputs_at(c.argc > 0 ? "/nonexistent/soldek" : nullptr, {1994, 12, 21}), stream);
         });
         EXPECT_EQ(status, 1) << c.what;
         EXPECT_EQ(out.substr(0, usage.size()), usage) << c.what;

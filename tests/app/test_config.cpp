@@ -254,8 +254,8 @@ TEST(HeaderLines, LinesWithinTheBudgetAreShownAndLinesBeyondItAreNot)
         {"both lines end inside the budget", crs + "first\r\nsecond\r\n", row_with(37, "first"),
          row_with(37, "second")},
         {"the second line is cut by the budget",
-         repeat(config_read_budget - 14, '\r') + "first\r\nsecond line\r\nthird",
-         row_with(37, "first"), row_with(37, "second")},
+         repeat(config_read_budget - 14, '\r') + "first\r\nsecond line\r\nthird", row_with(37, "first"),
+         row_with(37, "second")},
         {"the first line starts past the budget", repeat(config_read_budget, '\r') + "first\r\n", blank_row,
          blank_row},
     };
@@ -273,9 +273,9 @@ TEST(HeaderLines, TheSystemFileServesWhenNoneStandsBesideTheProgram)
     write_file(system_file, "System board\r\nfrom etc\r\n");
     struct Case {
         const char* what;
-        const char* beside;        // the file beside the program, or null
-        bool beside_is_directory;  // a directory stands there instead
-        const char* system;        // the system file's path, or null
+        const char* beside;       // the file beside the program, or null
+        bool beside_is_directory; // a directory stands there instead
+        const char* system;       // the system file's path, or null
         std::string row0;
     };
     const Case cases[] = {

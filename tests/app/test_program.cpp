@@ -35,8 +35,7 @@ TEST(Program, PrintsTheSamePageAsTheLibraryOnDatesAcrossTheYears)
             continue; // beyond a 32-bit time_t
         }
         for (const char* mode : {"TEXT", "ANSI", "PCB"}) {
-            const ProgramResult result =
-                run_shell(program_at_date(soldek_binary, c.date) + " " + mode);
+            const ProgramResult result = run_shell(program_at_date(soldek_binary, c.date) + " " + mode);
             EXPECT_EQ(result.status, 0) << c.date << " " << mode << ": " << result.err;
             EXPECT_EQ(result.err, "");
             EXPECT_EQ(result.out, render_page(mode, c.local)) << c.date << " " << mode;
@@ -121,7 +120,8 @@ TEST(Program, FindsTheConfigurationFileBesideItsOwnFile)
         // an emulator does not search).
         std::vector<std::string> runs = {
             program_command(installed.program) + " TEXT",
-            "cd " + shell_quoted(installed.dir) + " && " + program_command("./" + std::string(c.name)) + " TEXT",
+            "cd " + shell_quoted(installed.dir) + " && " + program_command("./" + std::string(c.name)) +
+                " TEXT",
         };
         if (!emulated()) {
             runs.push_back("cd / && PATH=" + shell_quoted(installed.dir) + ":$PATH " + shell_quoted(c.name) +
@@ -270,8 +270,7 @@ TEST(Program, SurvivesAHostileEnvironment)
              return run_shell("(trap '' PIPE; sleep 0.3; " + bounded + binary + " PCB; echo $? > " +
                               shell_quoted(status) + ") | (exec 0<&-; sleep 1); cat " + shell_quoted(status));
          },
-         0, "",
-         [](const ProgramResult& r) { EXPECT_EQ(r.out, "1\n"); }},
+         0, "", [](const ProgramResult& r) { EXPECT_EQ(r.out, "1\n"); }},
         {"a configuration file that is a directory",
          [&] { return run_shell(bounded + program_command(program_with_config("mkdir")) + " TEXT"); }, 0, "",
          page_without_header},
@@ -287,7 +286,9 @@ TEST(Program, SurvivesAHostileEnvironment)
          },
          0, "", page_without_header},
         {"a configuration file that links to /dev/zero",
-         [&] { return run_shell(bounded + program_command(program_with_config("ln -s /dev/zero")) + " TEXT"); },
+         [&] {
+             return run_shell(bounded + program_command(program_with_config("ln -s /dev/zero")) + " TEXT");
+         },
          0, "", page_without_header},
         {"a configuration file that links to /dev/urandom",
          [&] {
@@ -298,7 +299,8 @@ TEST(Program, SurvivesAHostileEnvironment)
          [&] {
              const std::string program =
                  program_with_config("f() { head -c 67108864 /dev/zero | tr '\\0' '\\r' > \"$1\"; "
-                                     "printf '" + header_printf + "' >> \"$1\"; }; f");
+                                     "printf '" +
+                                     header_printf + "' >> \"$1\"; }; f");
              const auto start = std::chrono::steady_clock::now();
              ProgramResult result = run_shell(bounded + program_command(program) + " TEXT");
              const auto taken = std::chrono::steady_clock::now() - start;
@@ -360,9 +362,8 @@ TEST(Program, AFailedCloseOfStandardOutputIsAWriteError)
         GTEST_SKIP() << "cannot mount a FUSE file system here: " << mounted.err;
     }
     const ProgramResult result =
-        run_shell("timeout 10 sh -c " +
-                  shell_quoted("exec " + program_command(soldek_binary) + " TEXT > " +
-                               shell_quoted(mount_point + "/CAL.TXT")));
+        run_shell("timeout 10 sh -c " + shell_quoted("exec " + program_command(soldek_binary) + " TEXT > " +
+                                                     shell_quoted(mount_point + "/CAL.TXT")));
     run_shell("fusermount3 -u " + shell_quoted(mount_point));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "soldek: write error: Input/output error\n");
@@ -398,6 +399,9 @@ TEST(Program, WithoutProcItFindsItselfThroughPathAndNeverReadsTheWorkingDirector
     if (emulated()) {
         GTEST_SKIP() << "the emulator answers /proc/self/exe itself";
     }
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer build reads its options and checks for leaks through /proc";
+#endif
     // A mount namespace of our own, with an empty /proc.
     const std::string no_proc = "unshare -rm sh -c 'mount -t tmpfs none /proc && exec \"$0\" \"$@\"' ";
     if (run_shell(no_proc + "test ! -e /proc/self/exe").status != 0) {
@@ -414,8 +418,9 @@ TEST(Program, WithoutProcItFindsItselfThroughPathAndNeverReadsTheWorkingDirector
         bool header; // the file beside the program; otherwise none at all
     };
     const Case cases[] = {
-        {"through PATH", in_elsewhere + no_proc + "env PATH=" + shell_quoted("/nonexistent:" + installed.dir) +
-                             " soldek TEXT",
+        {"through PATH",
+         in_elsewhere + no_proc + "env PATH=" + shell_quoted("/nonexistent:" + installed.dir) +
+             " soldek TEXT",
          true},
         {"by its full path", in_elsewhere + no_proc + shell_quoted(installed.program) + " TEXT", true},
         {"named after no command on PATH",

@@ -257,3 +257,21 @@ void check_page(const LocalDate& date, const std::uint8_t* config, std::size_t s
         }
     }
 }
+
+void check_refusal(const Today& today)
+{
+    require(today.status != DateStatus::ok, "a refusal is for a date that cannot be drawn");
+    // The mode makes no difference to a refusal; one is enough.
+    const char* argv[] = {"soldek", "ANSI", nullptr};
+    const RunInputs inputs{nullptr, nullptr, today};
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&data, &size);
+    require(stream != nullptr, "open_memstream");
+    const int status = run(2, argv, inputs, stream);
+    std::fclose(stream);
+    const std::string out(data, size);
+    std::free(data);
+    require(status == 1, "a day that cannot be drawn fails the run", out);
+    require(out.empty(), "a day that cannot be drawn writes no page", out);
+}

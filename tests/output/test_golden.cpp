@@ -28,9 +28,9 @@ std::string first_difference(const std::string& got, const std::string& want)
     }
     return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size()) +
            ", first difference at byte " + std::to_string(at) + " (line " +
-           std::to_string(std::count(want.begin(), want.begin() + static_cast<long>(std::min(at, want.size())),
-                                     '\n') +
-                          1) +
+           std::to_string(
+               std::count(want.begin(), want.begin() + static_cast<long>(std::min(at, want.size())), '\n') +
+               1) +
            ")";
 }
 
@@ -46,8 +46,9 @@ TEST(Golden, EveryPageInProcessIsTheReferenceFile)
             reset_program_state();
             const char* argv[] = {"soldek", mode.argument, nullptr};
             int status = -1;
-            const std::string out = capture(
-                [&](std::FILE* stream) { status = run(2, argv, inputs_at(program.c_str(), c.date), stream); });
+            const std::string out = capture([&](std::FILE* stream) {
+                status = run(2, argv, inputs_at(program.c_str(), c.date), stream);
+            });
             // tests/golden.sh collects what the program writes here.
             if (const char* collect = std::getenv("SOLDEK_GOLDEN_OUT")) {
                 write_file(std::string(collect) + "/" + golden_name(c, mode), out);
@@ -77,11 +78,13 @@ TEST(Golden, TheRealProgramPrintsTheReferenceFiles)
             write_file(dir + "/soldek.cfg", c.config);
         }
         for (const GoldenMode& mode : golden_modes) {
-            const ProgramResult result = run_shell(program_at_date(program, c.iso_date) + " " + mode.argument);
+            const ProgramResult result =
+                run_shell(program_at_date(program, c.iso_date) + " " + mode.argument);
             const std::string want = read_file_bytes(golden_file(c, mode));
             EXPECT_EQ(result.status, 0) << golden_name(c, mode) << ": " << result.err;
             EXPECT_EQ(result.err, "");
-            EXPECT_TRUE(result.out == want) << golden_name(c, mode) << ": " << first_difference(result.out, want);
+            EXPECT_TRUE(result.out == want)
+                << golden_name(c, mode) << ": " << first_difference(result.out, want);
         }
     }
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string file_name;  // the one file there is, once created
+std::string file_name; // the one file there is, once created
 off_t file_size = 0;
 
 int get_attributes(const char* path, struct stat* status, fuse_file_info* /*file*/)
@@ -49,7 +49,8 @@ int truncate(const char* /*path*/, off_t size, fuse_file_info* /*file*/)
     return 0;
 }
 
-int write(const char* /*path*/, const char* /*data*/, std::size_t size, off_t offset, fuse_file_info* /*file*/)
+int write(const char* /*path*/, const char* /*data*/, std::size_t size, off_t offset,
+          fuse_file_info* /*file*/)
 {
     file_size = offset + static_cast<off_t>(size) > file_size ? offset + static_cast<off_t>(size) : file_size;
     return static_cast<int>(size);
