@@ -89,6 +89,10 @@ TEST_F(Page, SideBoxesAcrossTheYearEnd)
         {{1994, 12, 31}, "November 1994", "January 1995", "        1  2  3  4  5 ", "  1  2  3  4  5  6  7 "},
         {{2099, 12, 31}, "November 2099", "January 2100", "  1  2  3  4  5  6  7 ", "                 1  2 "},
         {{9999, 1, 15}, "December 9998", "February 9999", "        1  2  3  4  5 ", "     1  2  3  4  5  6 "},
+        // Below year 1000 the year is still four wide, padded with spaces.
+        {{999, 1, 1}, "December  998", "February  999", "                    1 ", "                 1  2 "},
+        {{1, 1, 1}, "December    0", "February    1", "                 1  2 ", "              1  2  3 "},
+        {{10, 12, 5}, "November   10", "January   11", "     1  2  3  4  5  6 ", "                    1 "},
     };
     for (const Case& c : cases) {
         colour_template = colour_template_original;
