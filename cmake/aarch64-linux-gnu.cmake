@@ -1,13 +1,6 @@
-# Cross-compiling for arm64 Debian with Debian's cross compiler (package
-# g++-aarch64-linux-gnu); the tests run under qemu-user with the cross C library.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# 64-bit ARM Linux (Debian arm64, as on a Raspberry Pi 3, 4 or 5), cross-compiled with Debian's g++-aarch64-linux-gnu and run under qemu-aarch64.
+set(soldek_triple aarch64-linux-gnu)
+set(soldek_processor aarch64)
+set(soldek_qemu qemu-aarch64)
 set(SOLDEK_DEBIAN_ARCHITECTURE arm64)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

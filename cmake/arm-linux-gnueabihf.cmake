@@ -1,13 +1,6 @@
-# Cross-compiling for armhf Debian with Debian's cross compiler (package
-# g++-arm-linux-gnueabihf); the tests run under qemu-user with the cross C library.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR arm)
-set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
-set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabihf)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L /usr/arm-linux-gnueabihf)
+# 32-bit ARM Linux (Debian armhf), cross-compiled with Debian's g++-arm-linux-gnueabihf and run under qemu-arm.
+set(soldek_triple arm-linux-gnueabihf)
+set(soldek_processor arm)
+set(soldek_qemu qemu-arm)
 set(SOLDEK_DEBIAN_ARCHITECTURE armhf)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -1,13 +1,6 @@
-# Cross-compiling for s390x Debian with Debian's cross compiler (package
-# g++-s390x-linux-gnu); the tests run under qemu-user with the cross C library.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR s390x)
-set(CMAKE_C_COMPILER s390x-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER s390x-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/s390x-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-s390x -L /usr/s390x-linux-gnu)
+# s390x Linux, big-endian (Debian s390x), cross-compiled with Debian's g++-s390x-linux-gnu and run under qemu-s390x.
+set(soldek_triple s390x-linux-gnu)
+set(soldek_processor s390x)
+set(soldek_qemu qemu-s390x)
 set(SOLDEK_DEBIAN_ARCHITECTURE s390x)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -14,8 +14,8 @@ preset=${1:?which cross preset}
 cmake --workflow --preset default >/dev/null
 cmake --preset "$preset" >/dev/null
 cmake --build "build/$preset" --target soldek fixed_clock >/dev/null
-emulator=$(sed -n 's/^set(CMAKE_CROSSCOMPILING_EMULATOR \(.*\))$/\1/p' \
-  "$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "build/$preset/CMakeCache.txt")")
+# The emulator's command line, as the build's tests use it.
+emulator=$(cat "build/$preset/tests/emulator.txt")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
