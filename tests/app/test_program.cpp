@@ -402,10 +402,13 @@ TEST(Program, WithoutProcItFindsItselfThroughPathAndNeverReadsTheWorkingDirector
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "a sanitizer build reads its options and checks for leaks through /proc";
 #endif
-    // A mount namespace of our own, with an empty /proc.
-    const std::string no_proc = "unshare -rm sh -c 'mount -t tmpfs none /proc && exec \"$0\" \"$@\"' ";
+    // A mount namespace of our own, with an empty /proc: root makes one
+    // directly, anyone else inside a user namespace of their own.
+    const std::string no_proc = std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") +
+                                " sh -c 'mount -t tmpfs none /proc && exec \"$0\" \"$@\"' ";
     if (run_shell(no_proc + "test ! -e /proc/self/exe").status != 0) {
-        GTEST_SKIP() << "cannot hide /proc here (unshare needs user namespaces or root)";
+        GTEST_SKIP() << "cannot hide /proc here (unshare needs root, or user namespaces, which a chroot does "
+                        "not allow)";
     }
     const Installed installed = install_copy("/bin", "soldek");
     write_file(installed.dir + "/soldek.cfg", header);
