@@ -403,9 +403,14 @@ TEST(Program, WithoutProcItFindsItselfThroughPathAndNeverReadsTheWorkingDirector
     GTEST_SKIP() << "a sanitizer build reads its options and checks for leaks through /proc";
 #endif
     // A mount namespace of our own, with an empty /proc: root makes one
-    // directly, anyone else inside a user namespace of their own.
-    const std::string no_proc = std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") +
-                                " sh -c 'mount -t tmpfs none /proc && exec \"$0\" \"$@\"' ";
+    // directly, anyone else inside a user namespace of their own. /proc is
+    // made private in it first, so nothing reaches the system's own /proc
+    // (a chroot's root is no mount point, so the namespace cannot simply be
+    // made private as a whole).
+    const std::string no_proc =
+        std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") +
+        " --propagation unchanged sh -c 'mount --make-rprivate /proc && mount -t tmpfs none /proc && exec "
+        "\"$0\" \"$@\"' ";
     if (run_shell(no_proc + "test ! -e /proc/self/exe").status != 0) {
         GTEST_SKIP() << "cannot hide /proc here (unshare needs root, or user namespaces, which a chroot does "
                         "not allow)";
