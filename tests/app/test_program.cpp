@@ -344,29 +344,56 @@ namespace {
 // Standard output on a file system that fails the close, as NFS, SMB and
 // FUSE file systems report a write they could not make: the program must
 // fail, or a nightly job would put an empty screen in place of a good one.
-TEST(Program, AFailedCloseOfStandardOutputIsAWriteError)
+// Whether FUSE file systems can be mounted here by this user; why not when
+// they cannot.
+std::string fuse_unavailable()
 {
 #if !defined(SOLDEK_FAILING_CLOSE_FS)
-    GTEST_SKIP() << "libfuse3 was not found when the tests were built (Debian packages fuse3, libfuse3-dev)";
+    return "libfuse3 was not found when the tests were built (Debian packages fuse3, libfuse3-dev)";
 #else
+    if (emulated()) {
+        return "the file system helper is built for the emulated target";
+    }
     if (access("/dev/fuse", R_OK | W_OK) != 0) {
-        GTEST_SKIP() << "no /dev/fuse here: FUSE file systems cannot be mounted";
+        return "/dev/fuse cannot be opened by this user";
     }
     if (!have_command("fusermount3")) {
-        GTEST_SKIP() << "fusermount3 is not installed (Debian package fuse3)";
+        return "fusermount3 is not installed (Debian package fuse3)";
     }
+    return "";
+#endif
+}
+
+TEST(Program, AFailedCloseOfStandardOutputIsAWriteError)
+{
+    const std::string expected_error = "soldek: write error: Input/output error\n";
+    // The error injected into the program's own close of standard output.
+    const std::string out = make_temp_dir() + "/CAL.TXT";
+    const ProgramResult injected =
+        run_shell("timeout 10 " + program_with_fault(soldek_binary, "SOLDEK_TEST_FAIL_CLOSE") + " TEXT > " +
+                  shell_quoted(out));
+    EXPECT_EQ(injected.status, 1);
+    EXPECT_EQ(injected.err, expected_error);
+    EXPECT_EQ(read_file_bytes(out).size(), 1620U); // written, then the close failed
+
+    // And from a real file system whose files fail when they are closed.
+    const std::string why_not = fuse_unavailable();
+    if (!why_not.empty()) {
+        RecordProperty("fuse", why_not);
+        std::printf("note: the FUSE file system is not tried: %s\n", why_not.c_str());
+        return;
+    }
+#if defined(SOLDEK_FAILING_CLOSE_FS)
     const std::string mount_point = make_temp_dir();
     const ProgramResult mounted =
         run_shell(shell_quoted(SOLDEK_FAILING_CLOSE_FS) + " " + shell_quoted(mount_point));
-    if (mounted.status != 0) {
-        GTEST_SKIP() << "cannot mount a FUSE file system here: " << mounted.err;
-    }
+    ASSERT_EQ(mounted.status, 0) << "cannot mount the FUSE file system: " << mounted.err;
     const ProgramResult result =
         run_shell("timeout 10 sh -c " + shell_quoted("exec " + program_command(soldek_binary) + " TEXT > " +
                                                      shell_quoted(mount_point + "/CAL.TXT")));
     run_shell("fusermount3 -u " + shell_quoted(mount_point));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "soldek: write error: Input/output error\n");
+    EXPECT_EQ(result.err, expected_error);
 #endif
 }
 
@@ -399,22 +426,26 @@ TEST(Program, WithoutProcItFindsItselfThroughPathAndNeverReadsTheWorkingDirector
     if (emulated()) {
         GTEST_SKIP() << "the emulator answers /proc/self/exe itself";
     }
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a sanitizer build reads its options and checks for leaks through /proc";
-#endif
-    // A mount namespace of our own, with an empty /proc: root makes one
-    // directly, anyone else inside a user namespace of their own. /proc is
-    // made private in it first, so nothing reaches the system's own /proc
-    // (a chroot's root is no mount point, so the namespace cannot simply be
-    // made private as a whole).
+    // Ways to run without /proc: the link's reading made to fail by the
+    // preloaded library, everywhere; and where a mount namespace can be had,
+    // an empty /proc in it. Root makes one directly, anyone else inside a
+    // user namespace of their own (which a chroot does not allow). /proc is
+    // made private in it first, so nothing reaches the system's own /proc.
+    std::vector<std::pair<std::string, std::string>> ways = {
+        {"readlink of /proc fails",
+         "env LD_PRELOAD=" + shell_quoted(preload_library) + " SOLDEK_TEST_NO_PROC=1 "},
+    };
     const std::string no_proc =
         std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") +
         " --propagation unchanged sh -c 'mount --make-rprivate /proc && mount -t tmpfs none /proc && exec "
         "\"$0\" \"$@\"' ";
-    if (run_shell(no_proc + "test ! -e /proc/self/exe").status != 0) {
-        GTEST_SKIP() << "cannot hide /proc here (unshare needs root, or user namespaces, which a chroot does "
-                        "not allow)";
+#if !defined(__SANITIZE_ADDRESS__) // a sanitizer build needs /proc itself
+    if (run_shell(no_proc + "test ! -e /proc/self/exe").status == 0) {
+        ways.emplace_back("an empty /proc", no_proc);
+    } else {
+        std::printf("note: no mount namespace here; /proc is hidden by the preloaded library only\n");
     }
+#endif
     const Installed installed = install_copy("/bin", "soldek");
     write_file(installed.dir + "/soldek.cfg", header);
     const std::string elsewhere = make_temp_dir();
@@ -425,23 +456,28 @@ TEST(Program, WithoutProcItFindsItselfThroughPathAndNeverReadsTheWorkingDirector
         std::string command;
         bool header; // the file beside the program; otherwise none at all
     };
-    const Case cases[] = {
-        {"through PATH",
-         in_elsewhere + no_proc + "env PATH=" + shell_quoted("/nonexistent:" + installed.dir) +
-             " soldek TEXT",
-         true},
-        {"by its full path", in_elsewhere + no_proc + shell_quoted(installed.program) + " TEXT", true},
-        {"named after no command on PATH",
-         in_elsewhere + no_proc + "bash -c " +
-             shell_quoted("PATH=/nonexistent; exec -a soldek " + shell_quoted(installed.program) + " TEXT"),
-         false},
-    };
-    for (const Case& c : cases) {
-        const ProgramResult result = run_shell(c.command);
-        EXPECT_EQ(result.status, 0) << c.what << ": " << result.err;
-        EXPECT_EQ(result.out.size(), 1620U) << c.what;
-        EXPECT_EQ(shows_header(result.out), c.header) << c.what;
-        EXPECT_FALSE(shows_wrong_file(result.out)) << c.what;
+    for (const auto& [way, without_proc] : ways) {
+        const Case cases[] = {
+            {"through PATH",
+             in_elsewhere + without_proc + "env PATH=" + shell_quoted("/nonexistent:" + installed.dir) +
+                 " soldek TEXT",
+             true},
+            {"by its full path", in_elsewhere + without_proc + shell_quoted(installed.program) + " TEXT",
+             true},
+            {"named after no command on PATH",
+             in_elsewhere + without_proc + "bash -c " +
+                 shell_quoted("PATH=/nonexistent; exec -a soldek " + shell_quoted(installed.program) +
+                              " TEXT"),
+             false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(way + ", " + c.what);
+            const ProgramResult result = run_shell(c.command);
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.out.size(), 1620U);
+            EXPECT_EQ(shows_header(result.out), c.header);
+            EXPECT_FALSE(shows_wrong_file(result.out));
+        }
     }
 }
 

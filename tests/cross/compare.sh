@@ -3,7 +3,7 @@
 # the x86-64 build's, byte for byte, in every mode, with and without a
 # configuration file, on dates from the first the program draws to the
 # last, leap days among them. The x86-64 program's clock is set by
-# libfaketime, the cross program's by the tests' own preloaded clock (the
+# libfaketime, the cross program's by the tests' own preloaded library (the
 # build machine's libfaketime cannot reach into qemu).
 #
 #   tests/cross/compare.sh aarch64|armhf|s390x
@@ -13,7 +13,7 @@ cd "$root"
 preset=${1:?which cross preset}
 cmake --workflow --preset default >/dev/null
 cmake --preset "$preset" >/dev/null
-cmake --build "build/$preset" --target soldek fixed_clock >/dev/null
+cmake --build "build/$preset" --target soldek soldek_preload >/dev/null
 # The emulator's command line, as the build's tests use it.
 emulator=$(cat "build/$preset/tests/emulator.txt")
 
@@ -38,7 +38,7 @@ for with_config in no yes; do
       runs=$((runs + 1))
       TZ=UTC0 faketime "$date 12:00:00" "$work/native/soldek" "$mode" > "$work/native.out"
       # shellcheck disable=SC2086 # the emulator and its options
-      $emulator -E TZ=UTC0 -E LD_PRELOAD="$root/build/$preset/tests/libfixed_clock.so" \
+      $emulator -E TZ=UTC0 -E LD_PRELOAD="$root/build/$preset/tests/libsoldek_preload.so" \
         -E SOLDEK_TEST_CLOCK="$noon" "$work/cross/soldek" "$mode" > "$work/cross.out"
       if ! cmp -s "$work/native.out" "$work/cross.out"; then
         failures=$((failures + 1))

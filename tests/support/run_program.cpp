@@ -45,7 +45,6 @@ std::string shell_quoted(const std::string& text)
 namespace {
 
 const std::string emulator = SOLDEK_EMULATOR;
-const std::string fixed_clock = SOLDEK_FIXED_CLOCK;
 
 // Seconds since 1970 at 00:00 UTC of the date YYYY-MM-DD.
 long long seconds_at(const std::string& date)
@@ -73,6 +72,15 @@ std::string program_command(const std::string& program)
     return (emulated() ? emulator + " " : std::string()) + shell_quoted(program);
 }
 
+std::string program_with_fault(const std::string& program, const std::string& fault)
+{
+    if (emulated()) {
+        return emulator + " -E LD_PRELOAD=" + shell_quoted(preload_library) + " -E " + fault + "=1 " +
+               shell_quoted(program);
+    }
+    return "env LD_PRELOAD=" + shell_quoted(preload_library) + " " + fault + "=1 " + shell_quoted(program);
+}
+
 bool can_set_the_date()
 {
     return emulated() || have_command("faketime");
@@ -87,7 +95,7 @@ std::string program_at_date(const std::string& program, const std::string& date)
 {
     if (emulated()) {
         const long long noon = seconds_at(date) + 12 * 3600;
-        return emulator + " -E TZ=UTC0 -E LD_PRELOAD=" + shell_quoted(fixed_clock) +
+        return emulator + " -E TZ=UTC0 -E LD_PRELOAD=" + shell_quoted(preload_library) +
                " -E SOLDEK_TEST_CLOCK=" + std::to_string(noon) + " " + shell_quoted(program);
     }
     return "faketime " + shell_quoted(date + " 12:00:00") + " " + shell_quoted(program);
