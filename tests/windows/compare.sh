@@ -14,6 +14,9 @@ cmake --workflow --preset windows >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine reads Unix file names in the locale's character set: UTF-8 here, so
+# that the folder named in Cyrillic and Japanese is the same folder to it.
+export LC_ALL=C.UTF-8
 wineboot --init >/dev/null 2>&1 || true
 
 mkdir -p "$work/linux" "$work/windows" "$work/windows-lower"
