@@ -217,6 +217,17 @@ std::string program_with_config(const std::string& make)
     return installed.program;
 }
 
+TEST(Program, WithoutArgumentZeroPrintsTheUsage)
+{
+    if (emulated()) {
+        GTEST_SKIP() << "an emulator cannot start a program with no argument zero";
+    }
+    const ProgramResult result = run_without_arguments();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.substr(0, usage_start.size()), usage_start);
+}
+
 TEST(Program, SurvivesAHostileEnvironment)
 {
     struct Case {
@@ -230,9 +241,6 @@ TEST(Program, SurvivesAHostileEnvironment)
     const auto page_without_header = [](const ProgramResult& r) {
         EXPECT_EQ(r.out.size(), 1620U);
         EXPECT_EQ(r.out.substr(0, 162), std::string(79, ' ') + "\r\n" + std::string(79, ' ') + "\r\n");
-    };
-    const auto usage = [](const ProgramResult& r) {
-        EXPECT_EQ(r.out.substr(0, usage_start.size()), usage_start);
     };
     const auto nothing = [](const ProgramResult&) {};
     // Every run is bounded: a hang fails as status 124.
@@ -252,7 +260,6 @@ TEST(Program, SurvivesAHostileEnvironment)
         {"a reader that takes one line",
          [&] { return run_shell(bounded + binary + " TEXT | head -1 | wc -c"); }, 0, "",
          [](const ProgramResult& r) { EXPECT_EQ(r.out, "81\n"); }},
-        {"no argument zero", run_without_arguments, 1, "", usage},
         {"a path over 3000 bytes through a directory named .EXE",
          [&] {
              const std::string program = deep_program();
@@ -327,9 +334,6 @@ TEST(Program, SurvivesAHostileEnvironment)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (emulated() && c.run.target<ProgramResult (*)()>() != nullptr) {
-            continue; // an emulator cannot start a program with no argument zero
-        }
         const ProgramResult result = c.run();
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.err, c.err);
