@@ -19,7 +19,7 @@ void fresh_page(OutputMode mode)
     colour_template = colour_template_original;
     plain_template = plain_template_original;
     attribute_override = 0;
-    use_template_for(mode);
+    use_template_for(mode, true);
     compose_page(sample_date);
 }
 
@@ -62,9 +62,14 @@ void write_text(benchmark::State& state)
 {
     write_mode(state, OutputMode::TEXT);
 }
+void write_utf8(benchmark::State& state)
+{
+    write_mode(state, OutputMode::UTF8);
+}
 BENCHMARK(write_ansi);
 BENCHMARK(write_pcb);
 BENCHMARK(write_text);
+BENCHMARK(write_utf8);
 
 } // namespace
 

@@ -21,7 +21,15 @@ Today today_from(bool converted, const std::tm& local)
 
 Today local_today(std::time_t now)
 {
+    if (now == static_cast<std::time_t>(-1)) {
+        return {DateStatus::unreadable, {}};
+    }
     std::tm local{};
     const bool converted = local_time(now, local);
     return today_from(converted, local);
+}
+
+Today today_from_clock()
+{
+    return local_today(std::time(nullptr));
 }

@@ -1,29 +1,21 @@
 #include "app/config.hpp"
 
 #include "app/platform.hpp"
+#include "app/standard_output.hpp"
+#include "screen/layout.hpp"
+#include "screen/text.hpp"
+
+#include <cerrno>
+#include <initializer_list>
 
 namespace {
-
-bool is_separator(char c)
-{
-#if defined(_WIN32)
-    return c == '/' || c == '\\' || c == ':';
-#else
-    return c == '/';
-#endif
-}
-
-char upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 const char* find_exe(const char* name, bool ignore_case)
 {
     static constexpr char exe[] = ".EXE";
     for (const char* p = name; *p != '\0'; ++p) {
         std::size_t i = 0;
-        while (i < 4 && p[i] != '\0' && (ignore_case ? upper(p[i]) : p[i]) == exe[i]) {
+        while (i < 4 && p[i] != '\0' && (ignore_case ? ascii_upper(p[i]) : p[i]) == exe[i]) {
             ++i;
         }
         if (i == 4) {
@@ -45,6 +37,7 @@ bool refill(DosTextReader& reader)
     const long count = reader.read(reader.source, reader.buffer, wanted);
     if (count <= 0) {
         reader.ended = true;
+        reader.error = count < 0 ? (errno != 0 ? errno : EIO) : 0;
         return false;
     }
     reader.position = 0;
@@ -58,21 +51,10 @@ long read_from_file(void* source, unsigned char* buffer, std::size_t size)
     return read_file(*static_cast<int*>(source), buffer, size);
 }
 
-// The length of a short string. Written out rather than strlen, which would
-// be the run's only reason to bind that symbol.
-std::size_t length_of(const char* text)
-{
-    const char* end = text;
-    while (*end != '\0') {
-        ++end;
-    }
-    return static_cast<std::size_t>(end - text);
-}
-
 void place_line(ScreenImage& image, std::int16_t row, const char* line)
 {
-    const auto length = static_cast<int>(length_of(line));
-    put_text(image, static_cast<std::int16_t>(40 - length / 2), row, line);
+    const auto length = static_cast<int>(text_length(line));
+    put_text(image, static_cast<std::int16_t>(page_centre - length / 2), row, line);
 }
 
 } // namespace
@@ -85,19 +67,20 @@ void start_reader(DosTextReader& reader, ReadFunction read, void* source)
     reader.length = 0;
     reader.budget = config_read_budget;
     reader.ended = false;
+    reader.error = 0;
 }
 
 bool derive_config_path(const char* program_path, bool ignore_case, char* out, std::size_t size)
 {
     const char* name = program_path;
     for (const char* p = program_path; *p != '\0'; ++p) {
-        if (is_separator(*p)) {
+        if (is_path_separator(*p)) {
             name = p + 1;
         }
     }
     const char* exe = find_exe(name, ignore_case);
     const std::size_t kept =
-        exe != nullptr ? static_cast<std::size_t>(exe - program_path) : length_of(program_path);
+        exe != nullptr ? static_cast<std::size_t>(exe - program_path) : text_length(program_path);
     const char* extension = exe != nullptr ? ".CFG" : ".cfg";
     if (size == 0 || kept + 4 >= size) {
         if (size != 0) {
@@ -139,7 +122,7 @@ bool read_dos_line(DosTextReader& reader, char (&line)[header_read_limit + 1])
     return length > 0;
 }
 
-void place_header_text(ScreenImage& image, DosTextReader& reader)
+bool place_header_text(ScreenImage& image, DosTextReader& reader)
 {
     attribute_override = 0;
     char line[header_read_limit + 1];
@@ -149,19 +132,29 @@ void place_header_text(ScreenImage& image, DosTextReader& reader)
             place_line(image, 1, line);
         }
     }
+    return reader.error == 0;
 }
 
-void place_header_lines(ScreenImage& image, const char* path, const char* fallback)
+bool place_header_lines(ScreenImage& image, const char* beside, const char* system_file)
 {
-    int file = path != nullptr ? open_regular_file(path) : -1;
-    if (file < 0 && fallback != nullptr) {
-        file = open_regular_file(fallback);
+    for (const char* path : {beside, system_file}) {
+        int file = -1;
+        const OpenStatus status = path != nullptr ? open_config_file(path, file) : OpenStatus::skipped;
+        if (status == OpenStatus::skipped) {
+            continue;
+        }
+        if (status == OpenStatus::failed) {
+            report_failure(path, "cannot open the configuration file", errno);
+            return false;
+        }
+        DosTextReader reader;
+        start_reader(reader, read_from_file, &file);
+        const bool placed = place_header_text(image, reader);
+        close_file(file);
+        if (!placed) {
+            report_failure(path, "cannot read the configuration file", reader.error);
+        }
+        return placed;
     }
-    if (file < 0) {
-        return;
-    }
-    DosTextReader reader;
-    start_reader(reader, read_from_file, &file);
-    place_header_text(image, reader);
-    close_file(file);
+    return true;
 }

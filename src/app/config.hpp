@@ -17,6 +17,8 @@ bool derive_config_path(const char* program_path, bool ignore_case, char* out, s
 // keeps growing, cannot hold the run up.
 inline constexpr std::size_t config_read_budget = 4096;
 
+// Reads up to size bytes from source into buffer: the count, 0 at the end,
+// -1 on an error (errno says which).
 using ReadFunction = long (*)(void* source, unsigned char* buffer, std::size_t size);
 
 // Reads a file as DOS text: CR bytes are dropped, 0x1A ends the file.
@@ -28,6 +30,7 @@ struct DosTextReader {
     std::size_t length;
     std::size_t budget; // bytes the reader may still ask the source for
     bool ended;
+    int error; // the errno of a failed read, or 0
 };
 
 // A reader at the start of source, with the whole budget.
@@ -36,13 +39,16 @@ void start_reader(DosTextReader& reader, ReadFunction read, void* source);
 inline constexpr std::size_t header_read_limit = 78; // bytes per read, LF included
 
 // Reads up to header_read_limit bytes, stopping after an LF, into line (NUL
-// terminated). False when nothing was left to read.
+// terminated). False when nothing was left to read, or the read failed.
 bool read_dos_line(DosTextReader& reader, char (&line)[header_read_limit + 1]);
 
 // Places the first two reads, centred with 40 - length / 2, on rows 0 and 1.
-void place_header_text(ScreenImage& image, DosTextReader& reader);
+// False when reading failed (reader.error says why).
+bool place_header_text(ScreenImage& image, DosTextReader& reader);
 
-// The same for the file at path (may be null), or when that is no regular file we can
-// open, for the file at fallback (may be null); nothing happens when neither
-// can be read.
-void place_header_lines(ScreenImage& image, const char* path, const char* fallback);
+// The same from the first configuration file there is: the one at beside
+// (may be null), and when that is missing, no regular file or refused, the
+// one at system_file (may be null); without either nothing is placed. False
+// when a file is there but cannot be opened or read: then the reason has
+// been said on standard error, and no page must be written.
+bool place_header_lines(ScreenImage& image, const char* beside, const char* system_file);

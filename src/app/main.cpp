@@ -1,17 +1,24 @@
-// soldek: today's calendar as one screen, written to standard output.
-#include "app/clock.hpp"
-#include "app/finish.hpp"
+// soldek: today's calendar as one screen, written to standard output or to
+// a file it replaces.
+#include "app/command_line.hpp"
 #include "app/platform.hpp"
 #include "app/run.hpp"
+#include "app/standard_output.hpp"
 
 #include <cstdio>
-#include <ctime>
 
-int main(int argc, char** argv)
+namespace {
+
+char own_path_buffer[path_capacity];
+PageStreamBuffer standard_output_buffer;
+
+} // namespace
+
+int main(int argc, char** argv, char** envp)
 {
-    const RunInputs inputs{own_path(argc > 0 ? argv[0] : nullptr), system_config_path(),
-                           local_today(std::time(nullptr))};
-    prepare_output(stdout);
-    const int status = run(argc, argv, inputs, stdout);
-    return finish_output(stdout, status);
+    const CommandLine command = parse_command_line(argc, argv);
+    prepare_output(stdout, standard_output_buffer);
+    const RunInputs inputs{own_path(own_path_buffer), system_config_path(), today_from_clock, envp};
+    const int status = run(command, inputs, stdout);
+    return writes_to_standard_output(command) ? finish_output(stdout, status) : status;
 }

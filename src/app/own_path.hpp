@@ -1,4 +1,5 @@
-// How the program finds its own file on a POSIX system.
+// How the program finds its own file on Linux, in the two steps the
+// platform layer takes, for the tests.
 #pragma once
 
 #include "app/platform.hpp"
@@ -8,10 +9,9 @@
 // runs; null when there is no such link.
 const char* own_path_from_link(const char* link, char (&buffer)[path_capacity]);
 
-// The program's file from argument zero, for a system without that link:
-// resolved against the working directory when it holds a slash, else looked
-// up in search_path (the PATH variable; the system's default when null) as
-// the shell looks up a command. Null when argument zero is missing or empty,
-// or the command is in no folder of search_path.
-const char* own_path_from_command(const char* argument_zero, const char* search_path,
-                                  char (&buffer)[path_capacity]);
+// Without /proc: the file named by started_as, the path the system was
+// asked to start (AT_EXECFN: the shell passes the file it found on PATH),
+// resolved into buffer against the working folder, which the program never
+// changes. Null when started_as is missing or names no file: then the
+// program cannot tell where it stands.
+const char* own_path_from_start(const char* started_as, char (&buffer)[path_capacity]);

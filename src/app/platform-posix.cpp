@@ -1,12 +1,15 @@
-// The platform layer on Linux and other POSIX systems.
+// The platform layer on Linux. /proc/self/exe, AT_EXECFN and O_PATH are
+// Linux's own.
 #include "app/platform.hpp"
 
+#include "app/file_status-posix.hpp"
 #include "app/own_path.hpp"
 
 #include <cerrno>
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,42 +19,8 @@
 
 namespace {
 
-char own_path_buffer[path_capacity];
-char output_buffer[8192];
-
-// Where the shell looks for commands when PATH is not set.
-constexpr const char default_search_path[] = "/bin:/usr/bin";
 constexpr const char deleted_mark[] = " (deleted)";
 constexpr std::size_t deleted_mark_length = sizeof deleted_mark - 1;
-
-bool has_slash(const char* text)
-{
-    for (; *text != '\0'; ++text) {
-        if (*text == '/') {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The file's status without following a last link, and without needing
-// read permission: a descriptor that only names the file.
-bool status_of(const char* path, struct stat& status, bool follow)
-{
-    const int file = open(path, O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
-    if (file < 0) {
-        return false;
-    }
-    const bool known = fstat(file, &status) == 0;
-    close(file);
-    return known;
-}
-
-bool exists(const char* path)
-{
-    struct stat status;
-    return status_of(path, status, false);
-}
 
 // A replaced program's link reads "<path> (deleted)"; a file that really is
 // named so still exists under that name.
@@ -66,54 +35,19 @@ void strip_deleted_mark(char* path, std::size_t length)
             return;
         }
     }
-    if (!exists(path)) {
+    struct stat status;
+    if (!status_of(path, status)) {
         *mark = '\0';
     }
 }
 
-// A regular file with an execute bit, as the shell takes for a command.
-bool is_command_file(const char* path)
+// Whether an error opening the configuration file means there is no file
+// to read (it is missing, or the name leads nowhere), or that reading it is
+// refused: both are as if there were none. Anything else is a failure.
+bool means_no_file(int error)
 {
-    struct stat status;
-    return status_of(path, status, true) && S_ISREG(status.st_mode) &&
-           (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
-}
-
-// The first folder of search_path that holds command as an executable file,
-// as the shell searches it: an empty entry is the working directory.
-const char* search_command(const char* command, const char* search_path, char (&buffer)[path_capacity])
-{
-    char candidate[path_capacity];
-    const char* entry = search_path;
-    for (;;) {
-        const char* end = entry;
-        while (*end != '\0' && *end != ':') {
-            ++end;
-        }
-        std::size_t length = 0;
-        if (end == entry) {
-            candidate[length++] = '.';
-        }
-        for (const char* p = entry; p != end && length < path_capacity; ++p) {
-            candidate[length++] = *p;
-        }
-        if (length < path_capacity) {
-            candidate[length++] = '/';
-        }
-        for (const char* p = command; *p != '\0' && length < path_capacity; ++p) {
-            candidate[length++] = *p;
-        }
-        if (length < path_capacity) {
-            candidate[length] = '\0';
-            if (is_command_file(candidate)) {
-                return realpath(candidate, buffer);
-            }
-        }
-        if (*end == '\0') {
-            return nullptr;
-        }
-        entry = end + 1;
-    }
+    return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG ||
+           error == EACCES || error == EPERM;
 }
 
 } // namespace
@@ -129,21 +63,13 @@ const char* own_path_from_link(const char* link, char (&buffer)[path_capacity])
     return buffer[0] != '\0' ? buffer : nullptr;
 }
 
-const char* own_path_from_command(const char* argument_zero, const char* search_path,
-                                  char (&buffer)[path_capacity])
+const char* own_path_from_start(const char* started_as, char (&buffer)[path_capacity])
 {
-    if (argument_zero == nullptr || *argument_zero == '\0') {
+    if (started_as == nullptr || *started_as == '\0') {
         return nullptr;
     }
-    if (!has_slash(argument_zero)) {
-        return search_command(argument_zero, search_path != nullptr ? search_path : default_search_path,
-                              buffer);
-    }
     // realpath needs PATH_MAX bytes, which the buffer has.
-    if (realpath(argument_zero, buffer) != nullptr) {
-        return buffer;
-    }
-    return argument_zero;
+    return realpath(started_as, buffer);
 }
 
 bool local_time(std::time_t now, std::tm& local)
@@ -151,13 +77,13 @@ bool local_time(std::time_t now, std::tm& local)
     return localtime_r(&now, &local) != nullptr;
 }
 
-const char* own_path(const char* argument_zero)
+const char* own_path(char (&buffer)[path_capacity])
 {
-    const char* path = own_path_from_link("/proc/self/exe", own_path_buffer);
+    const char* path = own_path_from_link("/proc/self/exe", buffer);
     if (path != nullptr) {
         return path;
     }
-    return own_path_from_command(argument_zero, std::getenv("PATH"), own_path_buffer);
+    return own_path_from_start(reinterpret_cast<const char*>(getauxval(AT_EXECFN)), buffer);
 }
 
 const char* system_config_path()
@@ -165,19 +91,46 @@ const char* system_config_path()
     return SOLDEK_SYSCONFDIR "/soldek.cfg";
 }
 
-int open_regular_file(const char* path)
+bool is_path_separator(char c)
 {
-    // Non-blocking, so that a FIFO without a writer cannot hold the run up.
-    const int file = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    return c == '/';
+}
+
+bool file_names_ignore_case()
+{
+    return false;
+}
+
+OpenStatus open_config_file(const char* path, int& file)
+{
+    // What the name is, learnt first: opening a device for reading could
+    // make a terminal the controlling one, rewind a tape or raise the lines
+    // of a serial port.
+    struct stat named;
+    if (!status_of(path, named)) {
+        return means_no_file(errno) ? OpenStatus::skipped : OpenStatus::failed;
+    }
+    if (!S_ISREG(named.st_mode)) {
+        return OpenStatus::skipped;
+    }
+    // Should the name have come to mean something else in the meantime, the
+    // flags keep the open harmless, and the check after it skips the file.
+    file = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) {
-        return -1;
+        return means_no_file(errno) ? OpenStatus::skipped : OpenStatus::failed;
     }
-    struct stat status;
-    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    struct stat opened;
+    if (fstat(file, &opened) != 0) {
+        const int error = errno;
         close(file);
-        return -1;
+        errno = error;
+        return OpenStatus::failed;
     }
-    return file;
+    if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+        close(file);
+        return OpenStatus::skipped;
+    }
+    return OpenStatus::opened;
 }
 
 long read_file(int file, unsigned char* buffer, std::size_t size)
@@ -195,15 +148,4 @@ void close_file(int file)
     close(file);
 }
 
-bool file_names_ignore_case()
-{
-    return false;
-}
-
-void prepare_output(std::FILE* out)
-{
-    // A buffer of our own, fully buffered: the stream then needs neither to
-    // allocate one nor to ask whether it writes to a terminal, and the page,
-    // handed over whole, leaves in one write.
-    (void)std::setvbuf(out, output_buffer, _IOFBF, sizeof output_buffer);
-}
+void set_binary_mode(std::FILE* /*out*/) {}

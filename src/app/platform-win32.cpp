@@ -4,6 +4,10 @@
 // old 260 characters.
 #include "app/platform.hpp"
 
+#include "app/wide_path-win32.hpp"
+
+#include <cerrno>
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -11,64 +15,89 @@
 
 namespace {
 
-constexpr DWORD wide_capacity = 32768; // the longest path Windows has, in UTF-16 units
+wchar_t wide_buffer[wide_path_capacity];
+wchar_t config_buffer[wide_path_capacity];
 
-char own_path_buffer[path_capacity];
-wchar_t wide_buffer[wide_capacity];
-wchar_t open_buffer[wide_capacity + 8];
-char output_buffer[8192];
-
-// The path in UTF-16 with the prefix that lifts the length limit: "\\?\C:\..."
-// for a drive path, "\\?\UNC\server\..." for a network one. Other forms (a
-// relative path, one that already has a prefix) are left as they are.
-const wchar_t* wide_path_to_open(const char* path)
+// Whether an error opening the configuration file means there is no file
+// to read (it is missing, or reading it is refused): both are as if there
+// were none. Anything else is a failure, with errno set for the message.
+OpenStatus opening_failed(DWORD error)
 {
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide_buffer,
-                                           static_cast<int>(wide_capacity));
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return OpenStatus::skipped;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        errno = EMFILE;
+        return OpenStatus::failed;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        errno = ENOMEM;
+        return OpenStatus::failed;
+    default:
+        errno = EIO;
+        return OpenStatus::failed;
+    }
+}
+
+} // namespace
+
+const wchar_t* wide_path(const char* path, wchar_t (&buffer)[wide_path_capacity])
+{
+    // Converted behind the room the longest prefix needs, then moved up.
+    constexpr std::size_t room = 8;
+    wchar_t* const converted = buffer + room;
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, converted,
+                                           static_cast<int>(wide_path_capacity - room));
     if (length <= 0) {
         return nullptr;
     }
     const wchar_t* prefix = L"";
-    const wchar_t* rest = wide_buffer;
-    const bool drive = ((wide_buffer[0] >= L'A' && wide_buffer[0] <= L'Z') ||
-                        (wide_buffer[0] >= L'a' && wide_buffer[0] <= L'z')) &&
-                       wide_buffer[1] == L':' && wide_buffer[2] == L'\\';
+    const wchar_t* rest = converted;
+    const bool drive =
+        ((converted[0] >= L'A' && converted[0] <= L'Z') || (converted[0] >= L'a' && converted[0] <= L'z')) &&
+        converted[1] == L':' && converted[2] == L'\\';
     if (drive) {
         prefix = L"\\\\?\\";
-    } else if (wide_buffer[0] == L'\\' && wide_buffer[1] == L'\\' && wide_buffer[2] != L'?' &&
-               wide_buffer[2] != L'.') {
+    } else if (converted[0] == L'\\' && converted[1] == L'\\' && converted[2] != L'?' &&
+               converted[2] != L'.') {
         prefix = L"\\\\?\\UNC\\";
-        rest = wide_buffer + 2;
+        rest = converted + 2;
     }
     std::size_t at = 0;
     for (; *prefix != L'\0'; ++prefix) {
-        open_buffer[at++] = *prefix;
+        buffer[at++] = *prefix;
     }
-    for (; *rest != L'\0' && at < wide_capacity + 7; ++rest) {
-        open_buffer[at++] = *rest;
+    for (; *rest != L'\0'; ++rest) {
+        buffer[at++] = *rest;
     }
-    open_buffer[at] = L'\0';
-    return open_buffer;
+    buffer[at] = L'\0';
+    return buffer;
 }
-
-} // namespace
 
 bool local_time(std::time_t now, std::tm& local)
 {
     return localtime_s(&local, &now) == 0;
 }
 
-const char* own_path(const char* argument_zero)
+const char* own_path(char (&buffer)[path_capacity])
 {
-    const DWORD length = GetModuleFileNameW(nullptr, wide_buffer, wide_capacity);
-    if (length > 0 && length < wide_capacity) {
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide_buffer, -1, own_path_buffer,
-                                              static_cast<int>(path_capacity), nullptr, nullptr);
-        if (bytes > 0) {
-            return own_path_buffer;
-        }
+    // A path that does not fit is no path: a truncated one would name
+    // another file, and a bare name would be looked for in the working
+    // folder.
+    constexpr DWORD capacity = wide_path_capacity;
+    const DWORD length = GetModuleFileNameW(nullptr, wide_buffer, capacity);
+    if (length == 0 || length >= capacity) {
+        return nullptr;
     }
-    return argument_zero;
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide_buffer, -1, buffer,
+                                          static_cast<int>(path_capacity), nullptr, nullptr);
+    return bytes > 0 ? buffer : nullptr;
 }
 
 const char* system_config_path()
@@ -76,32 +105,48 @@ const char* system_config_path()
     return nullptr;
 }
 
-int open_regular_file(const char* path)
+bool is_path_separator(char c)
 {
-    const wchar_t* wide = wide_path_to_open(path);
+    return c == '/' || c == '\\' || c == ':';
+}
+
+bool file_names_ignore_case()
+{
+    return true;
+}
+
+OpenStatus open_config_file(const char* path, int& file)
+{
+    const wchar_t* wide = wide_path(path, config_buffer);
     if (wide == nullptr) {
-        return -1;
+        return OpenStatus::skipped;
+    }
+    // What the name is, learnt first, so that nothing but a file is opened.
+    const DWORD attributes = GetFileAttributesW(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return opening_failed(GetLastError());
+    }
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        return OpenStatus::skipped;
     }
     const HANDLE handle = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        return -1;
-    }
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
-        CloseHandle(handle);
-        return -1;
+        return opening_failed(GetLastError());
     }
     BY_HANDLE_FILE_INFORMATION information{};
-    if (GetFileInformationByHandle(handle, &information) == 0 ||
+    if (GetFileType(handle) != FILE_TYPE_DISK || GetFileInformationByHandle(handle, &information) == 0 ||
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         CloseHandle(handle);
-        return -1;
+        return OpenStatus::skipped;
     }
-    const int file = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    file = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
     if (file < 0) {
         CloseHandle(handle);
+        errno = EMFILE;
+        return OpenStatus::failed;
     }
-    return file;
+    return OpenStatus::opened;
 }
 
 long read_file(int file, unsigned char* buffer, std::size_t size)
@@ -115,14 +160,9 @@ void close_file(int file)
     _close(file);
 }
 
-bool file_names_ignore_case()
+void set_binary_mode(std::FILE* out)
 {
-    return true;
-}
-
-void prepare_output(std::FILE* out)
-{
-    // No translation of LF into CR LF: the writers end every line with CR LF.
+    // No translation of LF into CR LF: the writers end every line as the
+    // page wants it.
     _setmode(_fileno(out), _O_BINARY);
-    (void)std::setvbuf(out, output_buffer, _IOFBF, sizeof output_buffer);
 }

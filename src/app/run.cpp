@@ -1,20 +1,21 @@
 #include "app/run.hpp"
 
 #include "app/config.hpp"
-#include "app/finish.hpp"
 #include "app/platform.hpp"
+#include "app/replace.hpp"
+#include "app/standard_output.hpp"
 #include "output/pcboard.hpp"
 #include "output/rows.hpp"
-#include "output/stream.hpp"
+#include "output/utf8.hpp"
+#include "screen/layout.hpp"
 #include "screen/templates.hpp"
+#include "screen/text.hpp"
 
 namespace {
 
 char config_path[path_capacity];
 
-constexpr std::int16_t written_rows = 20;
-constexpr std::int16_t written_columns = 79;
-
+// The usage of the DOS program, byte for byte: code page 437, CR LF.
 constexpr const char usage_text[] =
     "\r\n"
     "Usage: SOLDEK MODE > filename\r\n"
@@ -23,18 +24,59 @@ constexpr const char usage_text[] =
     "\r\n"
     "SOLDEK.EXE  \xF9  today's calendar page as ANSI, PCBoard @X codes or plain text\r\n";
 
+// The help for a terminal: ASCII, LF line ends.
+constexpr const char help_text[] =
+    "Usage: soldek MODE [--date YYYY-MM-DD] [--output FILE]\n"
+    "       soldek --help | --version\n"
+    "\n"
+    "Draws a one-screen calendar for today: the current month with today\n"
+    "highlighted and the day of the year, the months before and after it, and\n"
+    "up to two header lines from a configuration file.\n"
+    "\n"
+    "Modes (only the first letter counts, in any case):\n"
+    "  ANSI  ANSI colour text for a board: code page 437, CR LF line ends\n"
+    "  PCB   a PCBoard display file with @X colour codes: code page 437, CR LF\n"
+    "  TEXT  plain text: code page 437, CR LF line ends\n"
+    "  UTF8  the ANSI page for a terminal: UTF-8, LF line ends, no clear-screen;\n"
+    "        without colour when NO_COLOR is set\n"
+    "\n"
+    "Options:\n"
+    "  -d, --date YYYY-MM-DD  draw that day instead of today\n"
+    "  -o, --output FILE      replace FILE with the page, safely: readers see the\n"
+    "                         old page or the new one, and a failed run leaves\n"
+    "                         the old one as it was\n"
+    "      --help             print this help\n"
+    "      --version          print the version\n"
+    "\n"
+    "The header lines are the first two lines of the configuration file beside\n"
+    "the program, named after it: .CFG for .EXE, or .cfg added (SOLDEK.EXE reads\n"
+    "SOLDEK.CFG, /usr/bin/soldek reads /usr/bin/soldek.cfg).\n";
+
+constexpr const char help_system_file_start[] = "When there is none, the header lines come from ";
+constexpr const char help_system_file_end[] = ".\n";
+
+constexpr const char help_end[] =
+    "\n"
+    "Exit status: 0 when the page, the help or the version was written; 1 for a\n"
+    "bad command line (after the usage), a refused date, or a failure, which is\n"
+    "said on standard error.\n"
+    "\n"
+    "More in the manual page: man soldek\n";
+
 #if !defined(SOLDEK_VERSION)
 #define SOLDEK_VERSION "unknown"
 #endif
-constexpr const char version_text[] = "soldek " SOLDEK_VERSION "\r\n";
+constexpr const char version_text[] = "soldek " SOLDEK_VERSION "\n";
 
-bool is(const char* argument, const char* word)
+void print_help(const char* system_config, std::FILE* out)
 {
-    while (*argument != '\0' && *argument == *word) {
-        ++argument;
-        ++word;
+    send_text(help_text, out);
+    if (system_config != nullptr) {
+        send_text(help_system_file_start, out);
+        send_bytes(system_config, text_length(system_config), out);
+        send_text(help_system_file_end, out);
     }
-    return *argument == *word;
+    send_text(help_end, out);
 }
 
 // Whether today can be drawn; says why not on standard error.
@@ -53,80 +95,105 @@ bool can_draw(const Today& today)
     return false;
 }
 
+// The day to draw: the one on the command line, or today.
+bool day_to_draw(const CommandLine& command, const RunInputs& inputs, LocalDate& date)
+{
+    if (command.date == nullptr) {
+        const Today today = inputs.today();
+        date = today.date;
+        return can_draw(today);
+    }
+    if (parse_date(command.date, date)) {
+        return true;
+    }
+    report_bad_value("--date", command.date, "not a day from 0001-01-01 to 9999-12-31 written YYYY-MM-DD");
+    return false;
+}
+
+int write_page(const CommandLine& command, std::FILE* out)
+{
+    if (command.output == nullptr) {
+        write_image(command.mode, out);
+        return 0;
+    }
+    std::FILE* const file = begin_replacement(command.output);
+    if (file == nullptr) {
+        return 1;
+    }
+    write_image(command.mode, file);
+    return finish_replacement(file) ? 0 : 1;
+}
+
 } // namespace
 
-bool select_mode(const char* argument, OutputMode& mode)
+bool colour_declined(const char* const* environment)
 {
-    switch (argument[0]) {
-    case 'A':
-    case 'a':
-        mode = OutputMode::ANSI;
-        return true;
-    case 'P':
-    case 'p':
-        mode = OutputMode::PCB;
-        return true;
-    case 'T':
-    case 't':
-        mode = OutputMode::TEXT;
-        return true;
-    default:
-        return false;
+    for (; environment != nullptr && *environment != nullptr; ++environment) {
+        const char* const value = after_prefix(*environment, "NO_COLOR=");
+        if (value != nullptr) {
+            return *value != '\0';
+        }
     }
+    return false;
 }
 
-void print_usage(std::FILE* out)
+void use_template_for(OutputMode mode, bool colour)
 {
-    send_text(usage_text, out);
-}
-
-void print_version(std::FILE* out)
-{
-    send_text(version_text, out);
-}
-
-void use_template_for(OutputMode mode)
-{
-    current_image = mode == OutputMode::TEXT ? &plain_template : &colour_template;
-    plain_output = mode == OutputMode::TEXT ? 1 : 0;
+    const bool plain = mode == OutputMode::TEXT || (mode == OutputMode::UTF8 && !colour);
+    current_image = plain ? &plain_template : &colour_template;
+    plain_output = plain ? 1 : 0;
 }
 
 void write_image(OutputMode mode, std::FILE* out)
 {
-    if (mode == OutputMode::PCB) {
+    switch (mode) {
+    case OutputMode::PCB:
         write_pcboard(out);
-    } else {
+        break;
+    case OutputMode::UTF8:
+        write_utf8(*current_image, written_rows, written_columns, out);
+        break;
+    case OutputMode::ANSI:
+    case OutputMode::TEXT:
         write_rows(*current_image, written_rows, written_columns, out);
+        break;
     }
 }
 
-int run(int argc, const char* const* argv, const RunInputs& inputs, std::FILE* out)
+bool writes_to_standard_output(const CommandLine& command)
 {
-    if (argc == 2 && argv[1] != nullptr && (is(argv[1], "--help") || is(argv[1], "--version"))) {
-        (is(argv[1], "--help") ? print_usage : print_version)(out);
+    return command.action != Action::page || command.output == nullptr;
+}
+
+int run(const CommandLine& command, const RunInputs& inputs, std::FILE* out)
+{
+    switch (command.action) {
+    case Action::usage:
+        send_text(usage_text, out);
+        return 1;
+    case Action::help:
+        print_help(inputs.system_config, out);
         return 0;
+    case Action::version:
+        send_text(version_text, out);
+        return 0;
+    case Action::page:
+        break;
     }
-    OutputMode mode{};
-    if (argc != 2 || argv[1] == nullptr || !select_mode(argv[1], mode)) {
-        print_usage(out);
+    LocalDate date{};
+    if (!day_to_draw(command, inputs, date)) {
         return 1;
     }
-    if (!can_draw(inputs.today)) {
-        return 1;
-    }
+    use_template_for(command.mode, command.mode != OutputMode::UTF8 || !colour_declined(inputs.environment));
+    compose_page(date);
     // Without its own path the program cannot tell where it stands, and
     // reads no configuration at all.
-    const char* beside = nullptr;
-    if (inputs.program_path != nullptr &&
-        derive_config_path(inputs.program_path, file_names_ignore_case(), config_path, sizeof config_path)) {
-        beside = config_path;
-    }
-
-    use_template_for(mode);
-    compose_page(inputs.today.date);
     if (inputs.program_path != nullptr) {
-        place_header_lines(*current_image, beside, inputs.system_config);
+        const bool derived = derive_config_path(inputs.program_path, file_names_ignore_case(), config_path,
+                                                sizeof config_path);
+        if (!place_header_lines(*current_image, derived ? config_path : nullptr, inputs.system_config)) {
+            return 1;
+        }
     }
-    write_image(mode, out);
-    return 0;
+    return write_page(command, out);
 }

@@ -1,37 +1,34 @@
-// The run: mode selection, the usage text, and the sequence that composes the
-// page and writes it out.
+// The run: the usage, help and version texts, and the sequence that
+// composes the page and writes it out.
 #pragma once
 
 #include "app/clock.hpp"
+#include "app/command_line.hpp"
 
 #include <cstdio>
 
-enum class OutputMode { PCB = 1, ANSI = 2, TEXT = 3 };
+// What a run takes from the system.
+struct RunInputs {
+    const char* program_path;       // the program's own file; null when unknown
+    const char* system_config;      // read when no file stands beside the program; may be null
+    Today (*today)();               // the clock, read only for a page of today
+    const char* const* environment; // "NAME=value" strings up to a null; may be null
+};
 
-// The mode named by the argument's first letter, in any case; false for an
-// empty argument or any other letter.
-bool select_mode(const char* argument, OutputMode& mode);
+// One whole run. Returns the exit status: 0 for a page, --help or
+// --version; 1 after the usage for a bad command line, or when no page can
+// be written (said on standard error, and no page is written).
+int run(const CommandLine& command, const RunInputs& inputs, std::FILE* out);
 
-void print_usage(std::FILE* out);
+// Whether the run writes anything to out (all but a page for --output).
+bool writes_to_standard_output(const CommandLine& command);
 
-// "soldek <version>" and a line end.
-void print_version(std::FILE* out);
+// Whether the environment asks for no colour: NO_COLOR set and not empty.
+bool colour_declined(const char* const* environment);
 
-// Makes the template of mode the current image, for the mode's writer.
-void use_template_for(OutputMode mode);
+// Makes the template of mode the current image, for the mode's writer; the
+// UTF8 mode without colour draws on the plain one.
+void use_template_for(OutputMode mode, bool colour);
 
 // Writes the current image with the writer of mode.
 void write_image(OutputMode mode, std::FILE* out);
-
-// What a run takes from the system, gathered once at the start.
-struct RunInputs {
-    const char* program_path;  // the program's own file; null when unknown
-    const char* system_config; // read when no file stands beside the program; may be null
-    Today today;
-};
-
-// One whole run. argv holds argc arguments, the program name first. Returns
-// the exit status: 0 for a page, --help or --version; 1 after the usage for
-// a bad command line, or when today cannot be drawn (reported on standard
-// error, no page written).
-int run(int argc, const char* const* argv, const RunInputs& inputs, std::FILE* out);

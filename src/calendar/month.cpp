@@ -2,27 +2,22 @@
 
 #include "calendar/arithmetic.hpp"
 #include "screen/image.hpp"
+#include "screen/layout.hpp"
 
 namespace {
 
-// The days as "%2d" formats them.
+// Each day as "%2d" formats it, and as "[%2d]" for the highlighted day.
 constexpr char day_numbers[32][3] = {"  ", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", "10",
                                      "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
                                      "22", "23", "24", "25", "26", "27", "28", "29", "30", "31"};
 
-// "%2d", or "[%2d]" for the highlighted day; days are 1 to 31.
-void format_day(char (&text)[5], int day, bool bracketed)
+struct Bracketed {
+    char text[5];
+};
+
+constexpr Bracketed bracketed(int day)
 {
-    char* p = text;
-    if (bracketed) {
-        *p++ = '[';
-    }
-    *p++ = day_numbers[day][0];
-    *p++ = day_numbers[day][1];
-    if (bracketed) {
-        *p++ = ']';
-    }
-    *p = '\0';
+    return {{'[', day_numbers[day][0], day_numbers[day][1], ']', '\0'}};
 }
 
 } // namespace
@@ -45,31 +40,27 @@ void draw_month(double month, double day, double year, const char* title, std::i
     }
     int slot = first_weekday == 0 ? -7 : 0;
 
-    put_text(image, title_col, 5, title);
+    put_text(image, title_col, title_row, title);
 
-    const auto today = static_cast<int>(day);
+    // Day 0 is never drawn: without a highlight no day matches.
+    const int today = highlight != 0 ? static_cast<int>(day) : 0;
     const int last_day = lengths[static_cast<int>(month) - 1];
-    int row = first_row;
-    int column = first_col;
-    char text[5];
+    std::int16_t row = first_row;
+    auto column = static_cast<std::int16_t>(first_col);
     for (int d = 1; d <= last_day; ++d) {
         ++slot;
         while (slot < first_weekday) {
-            column += step;
+            column = static_cast<std::int16_t>(column + step);
             ++slot;
         }
-        const bool highlighted = highlight != 0 && today == d;
-        format_day(text, d, highlighted);
-        if (highlighted) {
+        if (d == today) {
             attribute_override = highlight_attribute;
-            --column;
-        }
-        put_text(image, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), text);
-        if (highlighted) {
+            put_text(image, static_cast<std::int16_t>(column - 1), row, bracketed(d).text);
             attribute_override = 0;
-            ++column;
+        } else {
+            put_text(image, column, row, day_numbers[d]);
         }
-        column += step;
+        column = static_cast<std::int16_t>(column + step);
         if (slot % 7 == 0) {
             ++row;
             column = first_col;

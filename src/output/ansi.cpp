@@ -1,15 +1,19 @@
 #include "output/ansi.hpp"
 
-#include "output/stream.hpp"
+#include "output/page_buffer.hpp"
+#include "screen/text.hpp"
 
 #include <cstring>
 
-//                                          black blue  green cyan  red   magenta brown white
+namespace {
+
+// SGR colour numbers by the attribute's colour number:
+//                                       black blue green cyan red magenta brown white
 constexpr const char* const ansi_foreground[8] = {"30", "34", "32", "36", "31", "35", "33", "37"};
 constexpr const char* const ansi_background[8] = {"40", "44", "42", "46", "41", "45", "43", "47"};
 
 // Action code by new class (row) and previous class (column).
-const std::int16_t ansi_transition_table[8][8] = {
+constexpr std::int16_t ansi_transition_table[8][8] = {
     //  0  1  2  3  4  5  6  7   previous
     {9, 4, 4, 8, 8, 4, 4, 8}, // new 0: the plain 0x07
     {0, 0, 5, 8, 8, 5, 5, 8}, // new 1: normal
@@ -20,8 +24,6 @@ const std::int16_t ansi_transition_table[8][8] = {
     {3, 3, 2, 8, 8, 1, 0, 8}, // new 6: bright blinking
     {0, 0, 0, 0, 0, 0, 0, 0}, // new 7: never arises
 };
-
-namespace {
 
 // What each action code writes: the prefix, then
 // "<foreground>;<background>m" for the codes that set colours.
@@ -55,26 +57,20 @@ struct SequenceTable {
     Sequence by_code[8][256];
 };
 
-constexpr void append(Sequence& sequence, const char* text)
-{
-    for (; *text != '\0'; ++text) {
-        sequence.bytes[sequence.bytes[length_slot]++] = static_cast<unsigned char>(*text);
-    }
-}
-
 constexpr SequenceTable spell_sequences()
 {
     SequenceTable table{};
     for (int code = 0; code < 8; ++code) {
         for (int attribute = 0; attribute < 256; ++attribute) {
-            Sequence& sequence = table.by_code[code][attribute];
-            append(sequence, ansi_actions[code].prefix);
+            unsigned char* const begin = table.by_code[code][attribute].bytes;
+            unsigned char* end = append_text(begin, ansi_actions[code].prefix);
             if (ansi_actions[code].colours) {
-                append(sequence, ansi_foreground[attribute & 7]);
-                append(sequence, ";");
-                append(sequence, ansi_background[(attribute >> 4) & 7]);
-                append(sequence, "m");
+                end = append_text(end, ansi_foreground[attribute & 7]);
+                end = append_text(end, ";");
+                end = append_text(end, ansi_background[(attribute >> 4) & 7]);
+                end = append_text(end, "m");
             }
+            begin[length_slot] = static_cast<unsigned char>(end - begin);
         }
     }
     return table;
@@ -100,19 +96,16 @@ constexpr ClassTable attribute_classes = classify_attributes();
 
 } // namespace
 
-AnsiStep ansi_transition(std::uint8_t attribute, std::uint8_t previous_attribute, int previous_class,
-                         unsigned char* end)
+AnsiStep ansi_transition(std::uint8_t attribute, int previous_class, unsigned char* end)
 {
-    if (attribute != 0x07 && attribute == previous_attribute) {
-        return {end, previous_class};
-    }
     const int cls = attribute_classes.of[attribute];
-    const int code = ansi_transition_table[cls][previous_class & 7];
+    const int code = ansi_transition_table[cls][previous_class];
     if (code == error_code) {
-        end = add_line_end(add_string(end, "ERROR in state table!"));
-        return {end, abandon_row};
+        // Only classes 3, 4 and 7 lead here, and no attribute has one of
+        // them (attribute_class above): no page the program draws meets it.
+        return {add_line_end(append_text(end, "ERROR in state table!")), abandon_row};
     }
-    if (code >= 0 && code < 8) {
+    if (code < 8) {
         // The page has room to spare for the whole slot.
         const Sequence& sequence = ansi_sequences.by_code[code][attribute];
         std::memcpy(end, sequence.bytes, sizeof sequence.bytes);

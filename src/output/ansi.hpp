@@ -4,10 +4,6 @@
 
 #include <cstdint>
 
-extern const char* const ansi_foreground[8];
-extern const char* const ansi_background[8];
-extern const std::int16_t ansi_transition_table[8][8];
-
 // 0 for 0x07, else 1 normal, 2 bright, 5 normal blinking, 6 bright blinking.
 constexpr int attribute_class(std::uint8_t attribute)
 {
@@ -26,7 +22,11 @@ struct AnsiStep {
     int cls;            // the class of the cell's attribute, or abandon_row
 };
 
-// Adds at end what moving from (previous_attribute, previous_class) to
-// attribute needs.
-AnsiStep ansi_transition(std::uint8_t attribute, std::uint8_t previous_attribute, int previous_class,
-                         unsigned char* end);
+// The transition step for a cell with attribute after a cell of class
+// previous_class whose attribute differs (or, at the start of a row, after
+// the plain 0x07): adds at end the sequence the transition table gives, or
+// the table's error line. Between two cells of one attribute the step
+// writes nothing and the class stays, unless the attribute is 0x07, whose
+// code from class 0 writes nothing too; so the row writer takes the step
+// once for each run of one attribute.
+AnsiStep ansi_transition(std::uint8_t attribute, int previous_class, unsigned char* end);

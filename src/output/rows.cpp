@@ -1,73 +1,63 @@
 #include "output/rows.hpp"
 
 #include "output/ansi.hpp"
-#include "output/stream.hpp"
+#include "output/page_buffer.hpp"
+#include "output/row_scan.hpp"
+#include "screen/text.hpp"
 
 int plain_output = 0;
 
 namespace {
 
 constexpr const char ansi_reset[] = "\x1B[0m";
-constexpr const char ansi_start[] = "\x1B[0m\x1B[2J"; // reset, clear screen
+constexpr const char ansi_clear_screen[] = "\x1B[2J";
 
-int clamp(int value, int limit)
-{
-    if (value < 0) {
-        return 0;
-    }
-    return value > limit ? limit : value;
-}
-
-unsigned char page[page_capacity];
+unsigned char page[page_capacity + page_slack];
 RowBytes row_bytes;
+
+} // namespace
 
 unsigned char* add_plain_rows(unsigned char* end, const ScreenImage& image, int rows, int columns)
 {
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            *end++ = image.cells[r][c].character;
-        }
-        end = add_line_end(end);
+        // All 80 characters go in; the line end then takes the place of
+        // those past the last column written.
+        row_scan::copy_characters(image.cells[r], end);
+        end = add_line_end(end + columns);
     }
     return end;
 }
 
-unsigned char* add_ansi_rows(unsigned char* end, const ScreenImage& image, int rows, int columns)
+unsigned char* add_ansi_rows(unsigned char* end, const ScreenImage& image, int rows, int columns,
+                             bool clear_screen)
 {
-    end = add_string(end, ansi_start);
+    end = append_text(end, ansi_reset);
+    if (clear_screen) {
+        end = append_text(end, ansi_clear_screen);
+    }
     for (int r = 0; r < rows; ++r) {
-        std::uint8_t previous_attribute = 0x07;
+        row_scan::split_row(image.cells[r], row_bytes);
+        // Each row starts after the plain 0x07, of class 0.
         int previous_class = 0;
-        split_row(image.cells[r], row_bytes);
         for (int first = 0; first < columns;) {
-            // Within a run of one attribute the step writes nothing and the
-            // class stays; only a change of attribute needs the table.
-            const std::uint8_t attribute = row_bytes.attributes[first];
-            if (attribute != previous_attribute) {
-                const AnsiStep step = ansi_transition(attribute, previous_attribute, previous_class, end);
-                end = step.end;
-                if (step.cls == abandon_row) {
-                    break;
-                }
-                previous_class = step.cls;
-                previous_attribute = attribute;
+            const AnsiStep step = ansi_transition(row_bytes.attributes[first], previous_class, end);
+            end = step.end;
+            if (step.cls == abandon_row) {
+                break;
             }
-            const int next = run_end(row_bytes, first, columns);
-            end = add_run(end, row_bytes.characters + first, next - first);
+            previous_class = step.cls;
+            const int next = row_scan::run_end(row_bytes, first, columns);
+            end = row_scan::copy_run(end, row_bytes.characters + first, next - first);
             first = next;
         }
-        end = add_line_end(add_string(end, ansi_reset));
+        end = add_line_end(append_text(end, ansi_reset));
     }
-    return add_string(end, ansi_reset);
+    return append_text(end, ansi_reset);
 }
-
-} // namespace
 
 void write_rows(const ScreenImage& image, std::int16_t rows, std::int16_t columns, std::FILE* out)
 {
-    const int row_count = clamp(rows, screen_rows);
-    const int column_count = clamp(columns, screen_columns);
-    unsigned char* const end = plain_output != 0 ? add_plain_rows(page, image, row_count, column_count)
-                                                 : add_ansi_rows(page, image, row_count, column_count);
+    unsigned char* const end = plain_output != 0 ? add_plain_rows(page, image, rows, columns)
+                                                 : add_ansi_rows(page, image, rows, columns, true);
     send_page(page, end, out);
 }

@@ -3,75 +3,78 @@
 // the whole run; a longer content is laid once and must be exactly as long as
 // the run. The images are compiled from these tables at compile time, and
 // the compiler refuses a table that leaves a cell uncovered or covers one
-// twice.
+// twice, or a frame whose weekday headings do not stand over the day columns
+// of the layout.
 
 #include "screen/templates.hpp"
+
+#include "screen/layout.hpp"
+#include "screen/text.hpp"
 
 #include <span>
 
 namespace {
 
+// Columns first to last of a row, with an attribute and a content.
 struct Run {
     int first;
     int last;
     std::uint8_t attribute;
     const char* content;
+
+    constexpr Run(int first_column, int last_column, std::uint8_t run_attribute, const char* run_content)
+        : first(first_column), last(last_column), attribute(run_attribute), content(run_content)
+    {
+    }
+    // A run of plain_template, which has attribute 0x07 everywhere.
+    constexpr Run(int first_column, int last_column, const char* run_content)
+        : Run(first_column, last_column, 0x07, run_content)
+    {
+    }
 };
 
-// plain_template has attribute 0x07 everywhere, so its runs carry none.
-struct PlainRun {
-    int first;
-    int last;
-    const char* content;
-};
-
+// Rows first_row to last_row, each made of the same runs.
 struct Rows {
     int first_row;
     int last_row;
     std::span<const Run> runs;
 };
 
-struct PlainRows {
-    int first_row;
-    int last_row;
-    std::span<const PlainRun> runs;
-};
-
-constexpr int content_length(const char* content)
-{
-    int length = 0;
-    while (content[length] != '\0') {
-        ++length;
-    }
-    return length;
-}
-
 // Not constexpr: reaching it stops the constant evaluation, and with it the
 // build, on a malformed table.
 void table_error(const char* /*why*/) {}
 
-constexpr void lay_run(ScreenImage& image, bool (&covered)[screen_rows][screen_columns], int row, int first,
-                       int last, std::uint8_t attribute, const char* content)
+constexpr void lay_run(ScreenImage& image, bool (&covered)[screen_rows][screen_columns], int row,
+                       const Run& run)
 {
-    const int length = content_length(content);
-    if (first < 0 || last >= screen_columns || first > last) {
+    const auto length = static_cast<int>(text_length(run.content));
+    if (run.first < 0 || run.last >= screen_columns || run.first > run.last) {
         table_error("run outside the row");
     }
-    if (length != 1 && length != last - first + 1) {
+    if (length != 1 && length != run.last - run.first + 1) {
         table_error("text does not fill its run");
     }
-    for (int column = first; column <= last; ++column) {
+    for (int column = run.first; column <= run.last; ++column) {
         if (covered[row][column]) {
             table_error("cell covered twice");
         }
         covered[row][column] = true;
-        const char byte = length == 1 ? content[0] : content[column - first];
-        image.cells[row][column] = Cell{static_cast<std::uint8_t>(byte), attribute};
+        const char byte = length == 1 ? run.content[0] : run.content[column - run.first];
+        image.cells[row][column] = Cell{static_cast<std::uint8_t>(byte), run.attribute};
     }
 }
 
-constexpr void check_covered(const bool (&covered)[screen_rows][screen_columns])
+constexpr ScreenImage compile(std::span<const Rows> table)
 {
+    ScreenImage image{};
+    bool covered[screen_rows][screen_columns]{};
+    for (const Rows& rows : table) {
+        for (int row = rows.first_row; row <= rows.last_row; ++row) {
+            for (const Run& run : rows.runs) {
+                lay_run(image, covered, row, run);
+            }
+        }
+    }
     for (int row = 0; row < screen_rows; ++row) {
         for (int column = 0; column < screen_columns; ++column) {
             if (!covered[row][column]) {
@@ -79,36 +82,28 @@ constexpr void check_covered(const bool (&covered)[screen_rows][screen_columns])
             }
         }
     }
-}
-
-constexpr ScreenImage compile_colour(std::span<const Rows> table)
-{
-    ScreenImage image{};
-    bool covered[screen_rows][screen_columns]{};
-    for (const Rows& rows : table) {
-        for (int row = rows.first_row; row <= rows.last_row; ++row) {
-            for (const Run& run : rows.runs) {
-                lay_run(image, covered, row, run.first, run.last, run.attribute, run.content);
-            }
-        }
-    }
-    check_covered(covered);
     return image;
 }
 
-constexpr ScreenImage compile_plain(std::span<const PlainRows> table)
+// In the side boxes each weekday's letter stands over the second digit of
+// its column's day numbers; in the middle box the two digits of a day stand
+// under the last two letters of its weekday's name.
+constexpr bool headings_stand_over_the_day_columns(const ScreenImage& image)
 {
-    ScreenImage image{};
-    bool covered[screen_rows][screen_columns]{};
-    for (const PlainRows& rows : table) {
-        for (int row = rows.first_row; row <= rows.last_row; ++row) {
-            for (const PlainRun& run : rows.runs) {
-                lay_run(image, covered, row, run.first, run.last, 0x07, run.content);
+    constexpr const char* names[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    const auto& headings = image.cells[weekday_heading_row];
+    for (int day = 0; day < 7; ++day) {
+        for (const MonthBox& box : {left_box, right_box}) {
+            if (headings[box.first_col + box.step * day + 1].character != names[day][0]) {
+                return false;
             }
         }
+        const int column = middle_box.first_col + middle_box.step * day;
+        if (headings[column].character != names[day][1] || headings[column + 1].character != names[day][2]) {
+            return false;
+        }
     }
-    check_covered(covered);
-    return image;
+    return true;
 }
 
 // Row 7: the weekday headings. In the side boxes each letter stands over the
@@ -180,45 +175,48 @@ constexpr Rows colour_rows[] = {
 
 // --- plain_template ---------------------------------------------------------
 
-constexpr PlainRun plain_blank_row[] = {{0, 79, " "}};
-constexpr PlainRun plain_row_2[] = {{0, 23, " "}, {24, 54, "\xDC"}, {55, 79, " "}};
-constexpr PlainRun plain_row_3[] = {{0, 1, " "},      {2, 22, "\xDC"},  {23, 23, "\xDB"},
-                                    {24, 24, "\xDF"}, {25, 53, " "},    {54, 54, "\xDF"},
-                                    {55, 55, "\xDB"}, {56, 76, "\xDC"}, {77, 79, " "}};
-constexpr PlainRun plain_row_4[] = {{0, 0, "\xDC"},   {1, 1, "\xDB"}, {2, 2, "\xDF"},   {3, 22, " "},
-                                    {23, 23, "\xDD"}, {24, 24, " "},  {25, 53, "\xC4"}, {54, 54, " "},
-                                    {55, 55, "\xDE"}, {56, 75, " "},  {76, 76, "\xDF"}, {77, 77, "\xDB"},
-                                    {78, 78, "\xDC"}, {79, 79, " "}};
-constexpr PlainRun plain_box_row[] = {{0, 0, "\xDD"},   {1, 22, " "},  {23, 23, "\xDD"}, {24, 54, " "},
-                                      {55, 55, "\xDE"}, {56, 77, " "}, {78, 78, "\xDE"}, {79, 79, " "}};
-constexpr PlainRun plain_rule_row[] = {{0, 0, "\xDD"},   {1, 1, " "},   {2, 21, "\xC4"},  {22, 22, " "},
-                                       {23, 23, "\xDD"}, {24, 24, " "}, {25, 53, "\xC4"}, {54, 54, " "},
-                                       {55, 55, "\xDE"}, {56, 56, " "}, {57, 76, "\xC4"}, {77, 77, " "},
-                                       {78, 78, "\xDE"}, {79, 79, " "}};
-constexpr PlainRun plain_row_7[] = {
+constexpr Run plain_blank_row[] = {{0, 79, " "}};
+constexpr Run plain_row_2[] = {{0, 23, " "}, {24, 54, "\xDC"}, {55, 79, " "}};
+constexpr Run plain_row_3[] = {{0, 1, " "},      {2, 22, "\xDC"},  {23, 23, "\xDB"},
+                               {24, 24, "\xDF"}, {25, 53, " "},    {54, 54, "\xDF"},
+                               {55, 55, "\xDB"}, {56, 76, "\xDC"}, {77, 79, " "}};
+constexpr Run plain_row_4[] = {{0, 0, "\xDC"},   {1, 1, "\xDB"}, {2, 2, "\xDF"},   {3, 22, " "},
+                               {23, 23, "\xDD"}, {24, 24, " "},  {25, 53, "\xC4"}, {54, 54, " "},
+                               {55, 55, "\xDE"}, {56, 75, " "},  {76, 76, "\xDF"}, {77, 77, "\xDB"},
+                               {78, 78, "\xDC"}, {79, 79, " "}};
+constexpr Run plain_box_row[] = {{0, 0, "\xDD"},   {1, 22, " "},  {23, 23, "\xDD"}, {24, 54, " "},
+                                 {55, 55, "\xDE"}, {56, 77, " "}, {78, 78, "\xDE"}, {79, 79, " "}};
+constexpr Run plain_rule_row[] = {{0, 0, "\xDD"},   {1, 1, " "},   {2, 21, "\xC4"},  {22, 22, " "},
+                                  {23, 23, "\xDD"}, {24, 24, " "}, {25, 53, "\xC4"}, {54, 54, " "},
+                                  {55, 55, "\xDE"}, {56, 56, " "}, {57, 76, "\xC4"}, {77, 77, " "},
+                                  {78, 78, "\xDE"}, {79, 79, " "}};
+constexpr Run plain_row_7[] = {
     {0, 0, "\xDD"},   {1, 22, side_headings},  {23, 23, "\xDD"}, {24, 54, middle_headings},
     {55, 55, "\xDE"}, {56, 77, side_headings}, {78, 78, "\xDE"}, {79, 79, " "}};
-constexpr PlainRun plain_row_16[] = {{0, 0, "\xDF"},   {1, 1, "\xDB"},   {2, 2, "\xDC"},   {3, 22, " "},
-                                     {23, 23, "\xDD"}, {24, 54, " "},    {55, 55, "\xDE"}, {56, 75, " "},
-                                     {76, 76, "\xDC"}, {77, 77, "\xDB"}, {78, 78, "\xDF"}, {79, 79, " "}};
-constexpr PlainRun plain_row_17[] = {{0, 1, " "},      {2, 22, "\xDF"},  {23, 23, "\xDB"},
-                                     {24, 24, "\xDC"}, {25, 53, " "},    {54, 54, "\xDC"},
-                                     {55, 55, "\xDB"}, {56, 76, "\xDF"}, {77, 79, " "}};
-constexpr PlainRun plain_row_18[] = {{0, 23, " "}, {24, 54, "\xDF"}, {55, 79, " "}};
-constexpr PlainRun plain_row_19[] = {{0, 7, " "},   {8, 17, banner_name},   {18, 22, " "}, {23, 23, "\xF9"},
-                                     {24, 31, " "}, {32, 45, banner_left},  {46, 54, " "}, {55, 55, "\xF9"},
-                                     {56, 58, " "}, {59, 74, banner_right}, {75, 79, " "}};
+constexpr Run plain_row_16[] = {{0, 0, "\xDF"},   {1, 1, "\xDB"},   {2, 2, "\xDC"},   {3, 22, " "},
+                                {23, 23, "\xDD"}, {24, 54, " "},    {55, 55, "\xDE"}, {56, 75, " "},
+                                {76, 76, "\xDC"}, {77, 77, "\xDB"}, {78, 78, "\xDF"}, {79, 79, " "}};
+constexpr Run plain_row_17[] = {{0, 1, " "},      {2, 22, "\xDF"},  {23, 23, "\xDB"},
+                                {24, 24, "\xDC"}, {25, 53, " "},    {54, 54, "\xDC"},
+                                {55, 55, "\xDB"}, {56, 76, "\xDF"}, {77, 79, " "}};
+constexpr Run plain_row_18[] = {{0, 23, " "}, {24, 54, "\xDF"}, {55, 79, " "}};
+constexpr Run plain_row_19[] = {{0, 7, " "},   {8, 17, banner_name},   {18, 22, " "}, {23, 23, "\xF9"},
+                                {24, 31, " "}, {32, 45, banner_left},  {46, 54, " "}, {55, 55, "\xF9"},
+                                {56, 58, " "}, {59, 74, banner_right}, {75, 79, " "}};
 
-constexpr PlainRows plain_rows[] = {{0, 1, plain_blank_row}, {2, 2, plain_row_2},      {3, 3, plain_row_3},
-                                    {4, 4, plain_row_4},     {5, 5, plain_box_row},    {6, 6, plain_rule_row},
-                                    {7, 7, plain_row_7},     {8, 8, plain_rule_row},   {9, 15, plain_box_row},
-                                    {16, 16, plain_row_16},  {17, 17, plain_row_17},   {18, 18, plain_row_18},
-                                    {19, 19, plain_row_19},  {20, 24, plain_blank_row}};
+constexpr Rows plain_rows[] = {{0, 1, plain_blank_row}, {2, 2, plain_row_2},      {3, 3, plain_row_3},
+                               {4, 4, plain_row_4},     {5, 5, plain_box_row},    {6, 6, plain_rule_row},
+                               {7, 7, plain_row_7},     {8, 8, plain_rule_row},   {9, 15, plain_box_row},
+                               {16, 16, plain_row_16},  {17, 17, plain_row_17},   {18, 18, plain_row_18},
+                               {19, 19, plain_row_19},  {20, 24, plain_blank_row}};
 
 } // namespace
 
-constexpr ScreenImage colour_template_original = compile_colour(colour_rows);
-constexpr ScreenImage plain_template_original = compile_plain(plain_rows);
+constexpr ScreenImage colour_template_original = compile(colour_rows);
+constexpr ScreenImage plain_template_original = compile(plain_rows);
 
-constinit ScreenImage colour_template = compile_colour(colour_rows);
-constinit ScreenImage plain_template = compile_plain(plain_rows);
+static_assert(headings_stand_over_the_day_columns(colour_template_original));
+static_assert(headings_stand_over_the_day_columns(plain_template_original));
+
+constinit ScreenImage colour_template = colour_template_original;
+constinit ScreenImage plain_template = plain_template_original;

@@ -1,8 +1,7 @@
 // Where the system's time becomes the page's date: every time_t, the
 // extremes included, gives today or a clear refusal, never a wrong page.
 #include "app/clock.hpp"
-#include "app/run.hpp"
-#include "support/capture.hpp"
+#include "support/in_process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +100,8 @@ TEST_F(ClockInUtc, EveryTimeGivesTodayOrARefusal)
     constexpr long long highest = std::numeric_limits<std::time_t>::max();
     const Case cases[] = {
         {"the epoch", 0, DateStatus::ok, {1970, 1, 1}},
+        {"the clock's failure, (time_t) -1", -1, DateStatus::unreadable, {}},
+        {"the second before it", -2, DateStatus::ok, {1969, 12, 31}},
         {"21 December 1994, noon", 788011200, DateStatus::ok, {1994, 12, 21}},
         {"the last second of 2038-01-19 a 32-bit time_t holds", 2147483647, DateStatus::ok, {2038, 1, 19}},
         {"the first second of 32-bit time", -2147483647 - 1, DateStatus::ok, {1901, 12, 13}},
@@ -132,33 +133,52 @@ TEST_F(ClockInUtc, EveryTimeGivesTodayOrARefusal)
     }
 }
 
+Today unreadable_clock()
+{
+    return {DateStatus::unreadable, {}};
+}
+
+Today clock_past_9999()
+{
+    return {DateStatus::out_of_range, {}};
+}
+
+Today clock_on_1994_12_21()
+{
+    return {DateStatus::ok, {1994, 12, 21}};
+}
+
 TEST(Clock, ARunWithoutADateWritesNoPageAndSaysWhy)
 {
     struct Case {
-        DateStatus status;
+        Today (*clock)();
         const char* message;
     };
     const Case cases[] = {
-        {DateStatus::unreadable, "soldek: cannot read today's local date from the system clock\n"},
-        {DateStatus::out_of_range,
-         "soldek: today's year is outside 1 to 9999, the years the calendar shows\n"},
+        {unreadable_clock, "soldek: cannot read today's local date from the system clock\n"},
+        {clock_past_9999, "soldek: today's year is outside 1 to 9999, the years the calendar shows\n"},
     };
     for (const Case& c : cases) {
-        for (const char* mode : {"ANSI", "PCB", "TEXT"}) {
-            reset_program_state();
-            const char* argv[] = {"soldek", mode, nullptr};
-            RunInputs inputs = inputs_at("/nonexistent/soldek", {1994, 12, 21});
-            inputs.today.status = c.status;
-            int status = -1;
-            std::string out;
-            const std::string err = capture_stderr(
-                [&] { out = capture([&](std::FILE* stream) { status = run(2, argv, inputs, stream); }); });
-            EXPECT_EQ(status, 1) << mode;
-            EXPECT_EQ(out, "") << mode;
-            EXPECT_EQ(err, c.message) << mode;
+        for (const char* mode : {"ANSI", "PCB", "TEXT", "UTF8"}) {
+            RunSetup setup;
+            setup.today = c.clock;
+            const InProcessRun run = run_in_process({mode}, setup);
+            EXPECT_EQ(run.status, 1) << mode;
+            EXPECT_EQ(run.out, "") << mode;
+            EXPECT_EQ(run.err, c.message) << mode;
         }
     }
-    reset_program_state();
+}
+
+TEST(Clock, TodaysPageIsThePageOfItsDate)
+{
+    RunSetup setup;
+    setup.today = clock_on_1994_12_21;
+    for (const char* mode : {"ANSI", "PCB", "TEXT", "UTF8"}) {
+        const InProcessRun run = run_in_process({mode}, setup);
+        EXPECT_EQ(run.status, 0) << mode;
+        EXPECT_EQ(run.out, render_page(mode, {1994, 12, 21})) << mode;
+    }
 }
 
 } // namespace

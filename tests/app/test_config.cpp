@@ -1,9 +1,15 @@
+// The configuration file: its name from the program's, its lines placed by
+// the DOS text rules, read only as far as needed, and the system file when
+// none stands beside the program.
 #include "app/config.hpp"
-#include "app/run.hpp"
+#include "screen/templates.hpp"
 #include "support/capture.hpp"
+#include "support/in_process.hpp"
+#include "support/memory_source.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <sys/stat.h>
 
@@ -57,12 +63,11 @@ TEST(ConfigName, LongPathsFitOrAreRefusedWhole)
     EXPECT_FALSE(derive_config_path(program.c_str(), false, small, 0));
 }
 
-// Runs the program in every mode with a configuration file of the given
-// content beside it; returns the rows 0 and 1 as each mode writes them.
+// Rows 0 and 1 of the page drawn with a configuration file of content
+// beside the program, as the run composed them, on each template. The text
+// is the same on both, and the header keeps the template's colours.
 struct HeaderRows {
-    std::string text[2];
-    std::string ansi[2];
-    std::string pcb[2];
+    std::string row[2];
 };
 
 HeaderRows run_with_config(const std::string& content)
@@ -70,39 +75,34 @@ HeaderRows run_with_config(const std::string& content)
     const std::string dir = make_temp_dir();
     write_file(dir + "/soldek.cfg", content);
     const std::string program = dir + "/soldek";
+    RunSetup setup;
+    setup.program_path = program.c_str();
     HeaderRows rows;
-    for (const char* mode : {"TEXT", "ANSI", "PCB"}) {
-        reset_program_state();
-        const char* argv[] = {"soldek", mode, nullptr};
-        int status = -1;
-        const std::string out = capture([&](std::FILE* stream) {
-            status = run(2, argv, inputs_at(program.c_str(), {1994, 12, 21}), stream);
-        });
-        EXPECT_EQ(status, 0);
-        const auto lines = split_lines(out);
+    for (const char* mode : {"TEXT", "ANSI"}) {
+        const InProcessRun run = run_in_process({mode, "--date", "1994-12-21"}, setup);
+        EXPECT_EQ(run.status, 0) << mode << ": " << run.err;
+        const ScreenImage& original = mode[0] == 'T' ? plain_template_original : colour_template_original;
         for (int r = 0; r < 2; ++r) {
-            const std::string& line = lines.at(static_cast<std::size_t>(r));
-            (mode[0] == 'T' ? rows.text : mode[0] == 'A' ? rows.ansi : rows.pcb)[r] = line;
+            const std::string text = text_at(run.image, 0, r, 80);
+            if (mode[0] == 'T') {
+                rows.row[r] = text;
+            } else {
+                EXPECT_EQ(text, rows.row[r]) << "row " << r << " differs between the templates";
+            }
+            for (int c = 0; c < screen_columns; ++c) {
+                EXPECT_EQ(run.image.cells[r][c].attribute, original.cells[r][c].attribute)
+                    << mode << " " << c;
+            }
         }
     }
-    reset_program_state();
     return rows;
 }
 
-// What each mode must write for a header row whose 80 cells are row.
-void expect_header_row(const HeaderRows& got, int r, const std::string& row, const std::string& what)
+void expect_header_rows(const HeaderRows& got, const std::string& row0, const std::string& row1,
+                        const std::string& what)
 {
-    ASSERT_EQ(row.size(), 80U);
-    EXPECT_EQ(got.text[r], row.substr(0, 79)) << what << ", TEXT row " << r;
-
-    const std::string ansi_colour = r == 0 ? "\x1B[1;36;40m" : "\x1B[1;33;40m";
-    EXPECT_EQ(got.ansi[r], (r == 0 ? "\x1B[0m\x1B[2J" : "") + ansi_colour + row.substr(0, 79) + "\x1B[0m")
-        << what << ", ANSI row " << r;
-
-    const std::size_t last = row.find_last_not_of(std::string(" \xFF\0", 3));
-    const std::string pcb_colour = r == 0 ? "@X0B" : "@X0E";
-    const std::string body = last == std::string::npos ? "" : pcb_colour + row.substr(0, last + 1);
-    EXPECT_EQ(got.pcb[r], (r == 0 ? "@CLS@" : "") + body + "@X07") << what << ", PCB row " << r;
+    EXPECT_EQ(got.row[0], row0) << what << ", row 0";
+    EXPECT_EQ(got.row[1], row1) << what << ", row 1";
 }
 
 std::string row_with(std::size_t column, const std::string& text)
@@ -159,9 +159,7 @@ TEST(HeaderLines, PlacedCentredByTheDosTextRules)
         {"a lone LF", "\n", blank_row, blank_row},
     };
     for (const Case& c : cases) {
-        const HeaderRows got = run_with_config(c.content);
-        expect_header_row(got, 0, c.row0, c.what);
-        expect_header_row(got, 1, c.row1, c.what);
+        expect_header_rows(run_with_config(c.content), c.row0, c.row1, c.what);
     }
 }
 
@@ -172,9 +170,8 @@ TEST(HeaderLines, AVeryLargeFileIsReadOnlyAsFarAsNeeded)
     const auto start = std::chrono::steady_clock::now();
     const HeaderRows got = run_with_config(content);
     const auto taken = std::chrono::steady_clock::now() - start;
-    expect_header_row(got, 0, row_with(35, "Big Board"), "large file");
-    expect_header_row(got, 1, row_with(36, "line two"), "large file");
-    // Three runs, each reading a few hundred bytes; writing the fixture is
+    expect_header_rows(got, row_with(35, "Big Board"), row_with(36, "line two"), "large file");
+    // Two runs, each reading at most the budget; writing the fixture is
     // outside the timed span.
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(taken).count(), 500);
 }
@@ -187,55 +184,62 @@ TEST(HeaderLines, NothingToReadMeansNoHeaderLines)
     };
     const Case cases[] = {
         {"no file", [](const std::string&) {}},
-        {"a directory", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
+        {"a folder", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
         {"a FIFO nobody writes to",
          [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
         {"a dangling link",
          [](const std::string& path) { ASSERT_EQ(symlink("/nonexistent/x", path.c_str()), 0); }},
+        {"a link to a device",
+         [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }},
+        {"a link to itself",
+         [](const std::string& path) { ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0); }},
     };
     for (const Case& c : cases) {
         const std::string dir = make_temp_dir();
         c.make(dir + "/soldek.cfg");
-        reset_program_state();
-        const char* argv[] = {"soldek", "PCB", nullptr};
         const std::string program = dir + "/soldek";
-        int status = -1;
-        const std::string out = capture([&](std::FILE* stream) {
-            status = run(2, argv, inputs_at(program.c_str(), {1994, 12, 21}), stream);
-        });
-        EXPECT_EQ(status, 0) << c.what;
-        EXPECT_EQ(out, render_page("PCB", {1994, 12, 21})) << c.what;
+        RunSetup setup;
+        setup.program_path = program.c_str();
+        const InProcessRun run = run_in_process({"PCB", "--date", "1994-12-21"}, setup);
+        EXPECT_EQ(run.status, 0) << c.what;
+        EXPECT_EQ(run.err, "") << c.what;
+        EXPECT_EQ(run.out, render_page("PCB", {1994, 12, 21})) << c.what;
     }
-    reset_program_state();
 }
 
-// A source of endless CR bytes that counts what it is asked for.
-struct EndlessCarriageReturns {
-    std::size_t requested = 0;
-    std::size_t calls = 0;
-};
-
-long read_carriage_returns(void* context, unsigned char* buffer, std::size_t size)
+TEST(HeaderLines, AFileThatFailsWhileItIsReadFailsThePlacing)
 {
-    auto& source = *static_cast<EndlessCarriageReturns*>(context);
-    source.requested += size;
-    ++source.calls;
-    for (std::size_t i = 0; i < size; ++i) {
-        buffer[i] = '\r';
+    // The error comes at the first read, or after the first line was read:
+    // the source hands out sixteen bytes a read.
+    const std::string content = "first line\r\n" + repeat(60, 'x') + "\r\nsecond\r\n";
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());
+    for (const std::size_t failing_at : {std::size_t{0}, std::size_t{16}}) {
+        reset_program_state();
+        MemorySource source{bytes, content.size(), 16};
+        source.failing_at = failing_at;
+        DosTextReader reader = memory_reader(source);
+        EXPECT_FALSE(place_header_text(plain_template, reader)) << failing_at;
+        EXPECT_EQ(reader.error, EIO) << failing_at;
     }
-    return static_cast<long>(size);
+    // The whole file places its lines and reports no failure.
+    reset_program_state();
+    MemorySource whole{bytes, content.size()};
+    DosTextReader reader = memory_reader(whole);
+    EXPECT_TRUE(place_header_text(plain_template, reader));
+    EXPECT_EQ(reader.error, 0);
+    EXPECT_EQ(text_at(plain_template, 0, 0, 80), row_with(35, "first line"));
+    reset_program_state();
 }
 
 TEST(HeaderLines, AFileOfNothingButCarriageReturnsIsReadOnlyToTheBudget)
 {
-    EndlessCarriageReturns source;
-    DosTextReader reader;
-    start_reader(reader, read_carriage_returns, &source);
+    const std::string endless(8 * config_read_budget, '\r');
+    MemorySource source{reinterpret_cast<const std::uint8_t*>(endless.data()), endless.size()};
+    DosTextReader reader = memory_reader(source);
     reset_program_state();
-    current_image = &plain_template;
-    place_header_text(plain_template, reader);
+    EXPECT_TRUE(place_header_text(plain_template, reader));
     EXPECT_EQ(source.requested, config_read_budget);
-    EXPECT_LE(source.calls, config_read_budget / sizeof reader.buffer);
+    EXPECT_EQ(source.position, config_read_budget);
     EXPECT_EQ(text_at(plain_template, 0, 0, 80), blank_row);
     EXPECT_EQ(text_at(plain_template, 0, 1, 80), blank_row);
     reset_program_state();
@@ -260,21 +264,18 @@ TEST(HeaderLines, LinesWithinTheBudgetAreShownAndLinesBeyondItAreNot)
          blank_row},
     };
     for (const Case& c : cases) {
-        const HeaderRows got = run_with_config(c.content);
-        expect_header_row(got, 0, c.row0, c.what);
-        expect_header_row(got, 1, c.row1, c.what);
+        expect_header_rows(run_with_config(c.content), c.row0, c.row1, c.what);
     }
 }
 
 TEST(HeaderLines, TheSystemFileServesWhenNoneStandsBesideTheProgram)
 {
-    const std::string dir = make_temp_dir();
     const std::string system_file = make_temp_dir() + "/soldek.cfg";
     write_file(system_file, "System board\r\nfrom etc\r\n");
     struct Case {
         const char* what;
         const char* beside;       // the file beside the program, or null
-        bool beside_is_directory; // a directory stands there instead
+        bool beside_is_directory; // a folder stands there instead
         const char* system;       // the system file's path, or null
         std::string row0;
     };
@@ -282,7 +283,7 @@ TEST(HeaderLines, TheSystemFileServesWhenNoneStandsBesideTheProgram)
         {"only the system file", nullptr, false, system_file.c_str(), row_with(34, "System board")},
         {"the file beside comes first", "Beside\r\n", false, system_file.c_str(), row_with(37, "Beside")},
         {"an empty file beside still comes first", "", false, system_file.c_str(), blank_row},
-        {"a directory beside is no file", nullptr, true, system_file.c_str(), row_with(34, "System board")},
+        {"a folder beside is no file", nullptr, true, system_file.c_str(), row_with(34, "System board")},
         {"neither", nullptr, false, nullptr, blank_row},
         {"the system file is missing", nullptr, false, "/nonexistent/soldek.cfg", blank_row},
     };
@@ -294,22 +295,20 @@ TEST(HeaderLines, TheSystemFileServesWhenNoneStandsBesideTheProgram)
         if (c.beside_is_directory) {
             ASSERT_EQ(mkdir((here + "/soldek.cfg").c_str(), 0755), 0);
         }
-        reset_program_state();
         const std::string program = here + "/soldek";
-        const char* argv[] = {"soldek", "TEXT", nullptr};
-        RunInputs inputs = inputs_at(program.c_str(), {1994, 12, 21});
-        inputs.system_config = c.system;
-        const std::string out = capture([&](std::FILE* stream) { run(2, argv, inputs, stream); });
-        EXPECT_EQ(out.substr(0, 79), c.row0.substr(0, 79)) << c.what;
+        RunSetup setup;
+        setup.program_path = program.c_str();
+        setup.system_config = c.system;
+        const InProcessRun run = run_in_process({"TEXT", "-d", "1994-12-21"}, setup);
+        EXPECT_EQ(run.status, 0) << c.what;
+        EXPECT_EQ(text_at(run.image, 0, 0, 80), c.row0) << c.what;
     }
     // A program that cannot tell where it stands reads no configuration.
-    reset_program_state();
-    const char* argv[] = {"soldek", "TEXT", nullptr};
-    RunInputs inputs = inputs_at(nullptr, {1994, 12, 21});
-    inputs.system_config = system_file.c_str();
-    const std::string out = capture([&](std::FILE* stream) { run(2, argv, inputs, stream); });
-    EXPECT_EQ(out.substr(0, 79), blank_row.substr(0, 79));
-    reset_program_state();
+    RunSetup setup;
+    setup.program_path = nullptr;
+    setup.system_config = system_file.c_str();
+    const InProcessRun run = run_in_process({"TEXT", "-d", "1994-12-21"}, setup);
+    EXPECT_EQ(text_at(run.image, 0, 0, 80), blank_row);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // How the program finds its own file, and so its configuration file: through
-// the system's link, or without it from argument zero as the shell does.
+// the system's link, or without /proc from the path it was started by.
 #include "app/own_path.hpp"
 #include "support/capture.hpp"
 
@@ -12,74 +12,24 @@ namespace {
 
 struct Fixture {
     std::string root;
-    std::string program; // an executable file named soldek
+    std::string program; // root/bin/soldek
 };
 
-// root/plain/soldek (not executable), root/bin/soldek (executable),
-// root/other/ (empty).
 Fixture make_folders()
 {
     Fixture f;
     f.root = make_temp_dir();
-    for (const char* dir : {"/plain", "/bin", "/other"}) {
-        mkdir((f.root + dir).c_str(), 0755);
-    }
-    write_file(f.root + "/plain/soldek", "not a program");
-    write_file(f.root + "/bin/soldek", "#!/bin/sh\n");
-    chmod((f.root + "/bin/soldek").c_str(), 0755);
+    mkdir((f.root + "/bin").c_str(), 0755);
+    mkdir((f.root + "/links").c_str(), 0755);
     f.program = f.root + "/bin/soldek";
+    write_file(f.program, "#!/bin/sh\n");
+    chmod(f.program.c_str(), 0755);
     return f;
 }
 
-// What the program takes for its own file: the link's target, or without
-// the link, what argument zero and the search path give.
-std::string found(const char* link, const char* argument_zero, const char* search_path)
+std::string or_none(const char* path)
 {
-    static char buffer[path_capacity];
-    const char* path = own_path_from_link(link, buffer);
-    if (path == nullptr) {
-        path = own_path_from_command(argument_zero, search_path, buffer);
-    }
     return path != nullptr ? path : "<none>";
-}
-
-TEST(OwnPath, WithoutTheSystemsLinkABareNameIsLookedUpAsTheShellDoes)
-{
-    const Fixture f = make_folders();
-    const std::string no_link = f.root + "/no-such-link";
-    struct Case {
-        const char* what;
-        std::string search_path;
-        std::string want;
-    };
-    const Case cases[] = {
-        {"the first folder that holds it", f.root + "/other:" + f.root + "/bin", f.program},
-        {"a file that is not executable is passed over", f.root + "/plain:" + f.root + "/bin", f.program},
-        {"a folder that does not exist is passed over", f.root + "/gone:" + f.root + "/bin", f.program},
-        {"found in no folder: no path at all", f.root + "/other:" + f.root + "/plain", "<none>"},
-        {"an empty entry is the working directory", f.root + "/other::", f.program},
-        {"an empty search path is the working directory", "", f.program},
-    };
-    char saved[path_capacity];
-    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
-    ASSERT_EQ(chdir((f.root + "/bin").c_str()), 0);
-    for (const Case& c : cases) {
-        EXPECT_EQ(found(no_link.c_str(), "soldek", c.search_path.c_str()), c.want) << c.what;
-    }
-    // Not from the working directory when the search path leaves it out.
-    EXPECT_EQ(found(no_link.c_str(), "soldek", (f.root + "/other").c_str()), "<none>");
-    ASSERT_EQ(chdir(saved), 0);
-}
-
-TEST(OwnPath, WithoutTheSystemsLinkAPathIsResolvedAndNoArgumentGivesNothing)
-{
-    const Fixture f = make_folders();
-    const std::string no_link = f.root + "/no-such-link";
-    EXPECT_EQ(found(no_link.c_str(), (f.root + "/other/../bin/soldek").c_str(), "/nonexistent"), f.program);
-    EXPECT_EQ(found(no_link.c_str(), nullptr, "/nonexistent"), "<none>");
-    EXPECT_EQ(found(no_link.c_str(), "", f.root.c_str()), "<none>");
-    // The default search path (/bin:/usr/bin) finds sh when PATH is unset.
-    EXPECT_NE(found(no_link.c_str(), "sh", nullptr), "<none>");
 }
 
 TEST(OwnPath, TheLinkOfAProgramReplacedWhileItRunsLosesItsMark)
@@ -102,16 +52,38 @@ TEST(OwnPath, TheLinkOfAProgramReplacedWhileItRunsLosesItsMark)
         }
         const std::string link = make_temp_dir() + "/exe";
         ASSERT_EQ(symlink(c.target.c_str(), link.c_str()), 0);
-        EXPECT_EQ(found(link.c_str(), "ignored", nullptr), c.want) << c.what;
+        static char buffer[path_capacity];
+        EXPECT_EQ(or_none(own_path_from_link(link.c_str(), buffer)), c.want) << c.what;
     }
+    static char buffer[path_capacity];
+    EXPECT_EQ(own_path_from_link((f.root + "/no-such-link").c_str(), buffer), nullptr);
 }
 
-TEST(OwnPath, TheSystemsLinkComesFirst)
+TEST(OwnPath, WithoutProcThePathItWasStartedByIsResolvedOrNothingIsTaken)
 {
     const Fixture f = make_folders();
-    const std::string link = f.root + "/exe";
-    ASSERT_EQ(symlink(f.program.c_str(), link.c_str()), 0);
-    EXPECT_EQ(found(link.c_str(), "/somewhere/else", nullptr), f.program);
+    ASSERT_EQ(symlink("../bin/soldek", (f.root + "/links/cal").c_str()), 0);
+    char saved[path_capacity];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir((f.root + "/links").c_str()), 0);
+    struct Case {
+        const char* what;
+        const char* started_as;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"a full path", f.program.c_str(), f.program},
+        {"a path with dots", "../bin/../bin/soldek", f.program},
+        {"a link, to the file it names", "cal", f.program},
+        {"a name that names no file here", "./soldek", "<none>"},
+        {"nothing", "", "<none>"},
+        {"no path at all", nullptr, "<none>"},
+    };
+    for (const Case& c : cases) {
+        static char buffer[path_capacity];
+        EXPECT_EQ(or_none(own_path_from_start(c.started_as, buffer)), c.want) << c.what;
+    }
+    ASSERT_EQ(chdir(saved), 0);
 }
 
 } // namespace

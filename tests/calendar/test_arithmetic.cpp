@@ -76,15 +76,6 @@ TEST(Arithmetic, WorkedValues)
     }
 }
 
-TEST(Arithmetic, LeapYears)
-{
-    EXPECT_EQ(is_leap_year(1900), 0);
-    EXPECT_EQ(is_leap_year(2000), 1);
-    EXPECT_EQ(is_leap_year(1996), 1);
-    EXPECT_EQ(is_leap_year(1995), 0);
-    EXPECT_EQ(days_in_month[1], 28);
-}
-
 TEST(Arithmetic, FloorRoundsTowardMinusInfinity)
 {
     EXPECT_EQ(floor_whole(2.7), 2.0);

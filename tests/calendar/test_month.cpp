@@ -1,3 +1,4 @@
+#include "calendar/arithmetic.hpp"
 #include "calendar/month.hpp"
 #include "screen/templates.hpp"
 #include "support/capture.hpp"
@@ -96,6 +97,10 @@ TEST_F(MonthGrid, Shapes)
         {"February 2000", 2000, 2, {{13, " 27  28  29" + std::string(17, ' ')}}},
         {"February 1900", 1900, 2, {{13, " 25  26  27  28" + std::string(13, ' ')}}},
         {"February 2023", 2023, 2, {{13, " 26  27  28" + std::string(17, ' ')}, {14, std::string(28, ' ')}}},
+        {"March after a leap February",
+         2024,
+         3,
+         {{13, " 24  25  26  27  28  29  30 "}, {14, " 31" + std::string(25, ' ')}}},
     };
     for (const Case& c : cases) {
         colour_template = colour_template_original;
@@ -103,6 +108,9 @@ TEST_F(MonthGrid, Shapes)
         for (const auto& [row, text] : c.rows) {
             EXPECT_EQ(text_at(colour_template, 26, row, 28), text) << c.what << ", row " << row;
         }
+        // The grid raises February in a copy of its own: the shared table
+        // keeps 28.
+        EXPECT_EQ(days_in_month[1], 28) << c.what;
     }
 }
 

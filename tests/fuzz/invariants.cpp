@@ -3,9 +3,12 @@
 #include "calendar/page.hpp"
 #include "screen/templates.hpp"
 
+#include "support/memory_stream.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iconv.h>
 #include <vector>
 
 namespace {
@@ -25,30 +28,42 @@ void require(bool holds, const char* what, const std::string& output = {})
     }
 }
 
-long read_memory(void* context, unsigned char* buffer, std::size_t size)
-{
-    auto& source = *static_cast<MemorySource*>(context);
-    std::size_t count = source.size - source.position;
-    count = count < size ? count : size;
-    count = count < source.chunk ? count : source.chunk;
-    if (count > 0) {
-        std::memcpy(buffer, source.data + source.position, count);
-    }
-    source.position += count;
-    return static_cast<long>(count);
-}
-
 std::string write_out(OutputMode mode)
 {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&data, &size);
-    require(stream != nullptr, "open_memstream");
-    write_image(mode, stream);
-    std::fclose(stream);
-    std::string bytes(data, size);
-    std::free(data);
-    return bytes;
+    return captured([mode](std::FILE* stream) { write_image(mode, stream); });
+}
+
+// The UTF-8 page read back into code page 437 by iconv.
+std::string utf8_to_cp437(const std::string& utf8)
+{
+    iconv_t convert = iconv_open("CP437", "UTF-8");
+    require(convert != reinterpret_cast<iconv_t>(-1), "iconv knows CP437");
+    std::string out(utf8.size(), '\0');
+    char* in_pointer = const_cast<char*>(utf8.data());
+    std::size_t in_left = utf8.size();
+    char* out_pointer = out.data();
+    std::size_t out_left = out.size();
+    const std::size_t converted = iconv(convert, &in_pointer, &in_left, &out_pointer, &out_left);
+    iconv_close(convert);
+    require(converted != static_cast<std::size_t>(-1) && in_left == 0, "UTF8 is UTF-8 of code page 437",
+            utf8);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+// The page for a terminal: the code page 437 page without the clear-screen
+// sequence and with LF line ends, in UTF-8.
+void check_utf8(const std::string& out, const std::string& cp437_page)
+{
+    std::string expected = cp437_page;
+    const std::size_t clear = expected.find("\x1B[2J");
+    if (clear == 4) {
+        expected.erase(clear, 4);
+    }
+    for (std::size_t at = expected.find("\r\n"); at != std::string::npos; at = expected.find("\r\n", at)) {
+        expected.erase(at, 1);
+    }
+    require(utf8_to_cp437(out) == expected, "UTF8 is the page in UTF-8, without clear-screen, LF", out);
 }
 
 bool starts_with(const std::string& s, const std::string& prefix)
@@ -192,13 +207,6 @@ void check_pcboard(const std::string& out, const ScreenImage& image)
 
 } // namespace
 
-DosTextReader memory_reader(MemorySource& source)
-{
-    DosTextReader reader{};
-    start_reader(reader, read_memory, &source);
-    return reader;
-}
-
 void check_page(const LocalDate& date, const std::uint8_t* config, std::size_t size, std::size_t chunk)
 {
     // ESC and '@' in a header line reach the output unchanged, where they
@@ -209,11 +217,11 @@ void check_page(const LocalDate& date, const std::uint8_t* config, std::size_t s
         byte = byte == 0x1B ? 0x1C : byte == '@' ? '#' : byte;
     }
 
-    for (const OutputMode mode : {OutputMode::TEXT, OutputMode::ANSI, OutputMode::PCB}) {
+    for (const OutputMode mode : {OutputMode::TEXT, OutputMode::ANSI, OutputMode::PCB, OutputMode::UTF8}) {
         colour_template = colour_template_original;
         plain_template = plain_template_original;
         attribute_override = 0;
-        use_template_for(mode);
+        use_template_for(mode, true);
         const ScreenImage& original =
             mode == OutputMode::TEXT ? plain_template_original : colour_template_original;
 
@@ -228,9 +236,9 @@ void check_page(const LocalDate& date, const std::uint8_t* config, std::size_t s
             }
         }
 
-        MemorySource source{content.data(), content.size(), 0, chunk};
+        MemorySource source{content.data(), content.size(), chunk};
         DosTextReader reader = memory_reader(source);
-        place_header_text(*current_image, reader);
+        require(place_header_text(*current_image, reader), "a file in memory reads without failing");
         for (int r = 0; r < screen_rows; ++r) {
             for (int c = 0; c < screen_columns; ++c) {
                 const bool header_cell = r <= 1 && c >= 1 && c <= 78;
@@ -254,24 +262,35 @@ void check_page(const LocalDate& date, const std::uint8_t* config, std::size_t s
         case OutputMode::PCB:
             check_pcboard(out, *current_image);
             break;
+        case OutputMode::UTF8:
+            // The same image as ANSI, checked there; here only its encoding.
+            check_utf8(out, write_out(OutputMode::ANSI));
+            break;
         }
     }
 }
 
+namespace {
+
+Today refused_today;
+
+Today clock_giving_the_refused_day()
+{
+    return refused_today;
+}
+
+} // namespace
+
 void check_refusal(const Today& today)
 {
     require(today.status != DateStatus::ok, "a refusal is for a date that cannot be drawn");
+    refused_today = today;
     // The mode makes no difference to a refusal; one is enough.
     const char* argv[] = {"soldek", "ANSI", nullptr};
-    const RunInputs inputs{nullptr, nullptr, today};
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&data, &size);
-    require(stream != nullptr, "open_memstream");
-    const int status = run(2, argv, inputs, stream);
-    std::fclose(stream);
-    const std::string out(data, size);
-    std::free(data);
+    const RunInputs inputs{nullptr, nullptr, clock_giving_the_refused_day, nullptr};
+    int status = 0;
+    const std::string out =
+        captured([&](std::FILE* stream) { status = run(parse_command_line(2, argv), inputs, stream); });
     require(status == 1, "a day that cannot be drawn fails the run", out);
     require(out.empty(), "a day that cannot be drawn writes no page", out);
 }

@@ -1,8 +1,9 @@
 #include "output/ansi.hpp"
+#include "output/page_buffer.hpp"
 #include "output/rows.hpp"
-#include "output/stream.hpp"
 #include "screen/templates.hpp"
 #include "support/capture.hpp"
+#include "support/in_process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -101,13 +102,91 @@ TEST(Ansi, AnImpossibleClassAbandonsTheRow)
     // Classes 3, 4 and 7 never come from an attribute; the table still
     // answers them, and the step reports the row as abandoned.
     unsigned char line[page_capacity];
-    AnsiStep step = ansi_transition(0x1B, 0x2B, 3, line);
+    AnsiStep step = ansi_transition(0x1B, 3, line);
     EXPECT_EQ(step.cls, abandon_row);
-    step = ansi_transition(0x07, 0x2B, 4, step.end);
+    step = ansi_transition(0x07, 4, step.end);
     EXPECT_EQ(step.cls, abandon_row);
     const unsigned char* end = step.end;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(line), static_cast<std::size_t>(end - line)),
               "ERROR in state table!\r\nERROR in state table!\r\n");
+}
+
+TEST(Ansi, NoAttributeLeadsToTheTablesErrorFromAClassAnAttributeHas)
+{
+    // Why no page can meet the error line: it stands only where the
+    // previous or the new class is 3, 4 or 7, and no attribute has those.
+    for (const int previous : {0, 1, 2, 5, 6}) {
+        for (int attribute = 0; attribute < 256; ++attribute) {
+            unsigned char line[64];
+            const AnsiStep step = ansi_transition(static_cast<std::uint8_t>(attribute), previous, line);
+            ASSERT_NE(step.cls, abandon_row) << attribute << " after class " << previous;
+            ASSERT_EQ(step.cls, attribute_class(static_cast<std::uint8_t>(attribute)));
+        }
+    }
+}
+
+// The transition step as it is specified, cell by cell: the oracle for the
+// row writer, which takes it once a run of one attribute.
+std::string ansi_row_cell_by_cell(const Cell (&row)[screen_columns], int columns)
+{
+    static constexpr int table[8][8] = {{9, 4, 4, 8, 8, 4, 4, 8}, {0, 0, 5, 8, 8, 5, 5, 8},
+                                        {1, 1, 0, 8, 8, 7, 7, 8}, {8, 8, 8, 8, 8, 8, 8, 8},
+                                        {8, 8, 8, 8, 8, 8, 8, 8}, {2, 2, 6, 8, 8, 0, 6, 8},
+                                        {3, 3, 2, 8, 8, 1, 0, 8}, {0, 0, 0, 0, 0, 0, 0, 0}};
+    static const char* const prefixes[8] = {"\x1B[",   "\x1B[1;", "\x1B[5;",   "\x1B[1;5;",
+                                            "\x1B[0m", "\x1B[0;", "\x1B[0;5;", "\x1B[0;1;"};
+    static const char* const foreground[8] = {"30", "34", "32", "36", "31", "35", "33", "37"};
+    static const char* const background[8] = {"40", "44", "42", "46", "41", "45", "43", "47"};
+    std::string out;
+    int previous_attribute = 0x07;
+    int previous_class = 0;
+    for (int c = 0; c < columns; ++c) {
+        const int a = row[c].attribute;
+        int cls = previous_class;
+        if (a == 0x07 || a != previous_attribute) {
+            cls = a == 0x07 ? 0 : ((a & 0x80) != 0 ? 4 : 0) + ((a & 0x08) != 0 ? 2 : 1);
+            const int code = table[cls][previous_class];
+            if (code < 8) {
+                out += prefixes[code];
+                if (code != 4) {
+                    out += std::string(foreground[a & 7]) + ";" + background[(a >> 4) & 7] + "m";
+                }
+            }
+        }
+        out += static_cast<char>(row[c].character);
+        previous_attribute = a;
+        previous_class = cls;
+    }
+    return out + reset + "\r\n";
+}
+
+TEST(Ansi, TheRowWriterWritesWhatTheCellByCellStepWould)
+{
+    // Every row of the colour template, and rows of random attributes from
+    // a few that make long runs to any at all.
+    std::vector<ScreenImage> images = {colour_template_original};
+    unsigned seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245U + 12345U) >> 16; };
+    for (const unsigned spread : {2U, 4U, 256U}) {
+        ScreenImage image = colour_template_original;
+        for (auto& row : image.cells) {
+            for (Cell& cell : row) {
+                cell.character = static_cast<std::uint8_t>('a' + next() % 26);
+                const unsigned pick = next() % spread;
+                cell.attribute =
+                    static_cast<std::uint8_t>(spread <= 4 ? (pick == 0 ? 0x07 : 0x17 + 0x71 * pick) : pick);
+            }
+        }
+        images.push_back(image);
+    }
+    for (const ScreenImage& image : images) {
+        std::string want = ansi_start;
+        for (const auto& row : image.cells) {
+            want += ansi_row_cell_by_cell(row, 79);
+        }
+        want += reset;
+        EXPECT_EQ(ansi_rows(image, 25, 79), want);
+    }
 }
 
 TEST(Ansi, AttributeClasses)

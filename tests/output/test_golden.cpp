@@ -5,6 +5,7 @@
 // rewrites them with --update.
 #include "support/capture.hpp"
 #include "support/golden.hpp"
+#include "support/in_process.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,19 @@ std::string first_difference(const std::string& got, const std::string& want)
            ")";
 }
 
+// The reference file, which must be there.
+std::string reference(const GoldenCase& c, const GoldenMode& mode)
+{
+    const std::string want = read_file_bytes(golden_file(c, mode));
+    EXPECT_FALSE(want.empty()) << golden_file(c, mode) << " is missing";
+    return want;
+}
+
+std::vector<std::string> arguments_for(const GoldenCase& c, const GoldenMode& mode)
+{
+    return {mode.argument, "--date", c.iso_date};
+}
+
 TEST(Golden, EveryPageInProcessIsTheReferenceFile)
 {
     for (const GoldenCase& c : golden_cases) {
@@ -43,44 +57,35 @@ TEST(Golden, EveryPageInProcessIsTheReferenceFile)
         }
         const std::string program = dir + "/soldek";
         for (const GoldenMode& mode : golden_modes) {
-            reset_program_state();
-            const char* argv[] = {"soldek", mode.argument, nullptr};
-            int status = -1;
-            const std::string out = capture([&](std::FILE* stream) {
-                status = run(2, argv, inputs_at(program.c_str(), c.date), stream);
-            });
+            RunSetup setup;
+            setup.program_path = program.c_str();
+            if (mode.no_color) {
+                setup.environment = {"NO_COLOR=1"};
+            }
+            const InProcessRun run = run_in_process(arguments_for(c, mode), setup);
             // tests/golden.sh collects what the program writes here.
             if (const char* collect = std::getenv("SOLDEK_GOLDEN_OUT")) {
-                write_file(std::string(collect) + "/" + golden_name(c, mode), out);
+                write_file(std::string(collect) + "/" + golden_name(c, mode), run.out);
             }
-            const std::string want = read_file_bytes(golden_file(c, mode));
-            if (want.empty()) {
-                ADD_FAILURE() << golden_file(c, mode) << " is missing";
-                continue;
-            }
-            EXPECT_EQ(status, 0);
-            EXPECT_TRUE(out == want) << golden_name(c, mode) << ": " << first_difference(out, want);
+            const std::string want = reference(c, mode);
+            EXPECT_EQ(run.status, 0) << golden_name(c, mode) << ": " << run.err;
+            EXPECT_TRUE(run.out == want) << golden_name(c, mode) << ": " << first_difference(run.out, want);
         }
     }
-    reset_program_state();
 }
 
 TEST(Golden, TheRealProgramPrintsTheReferenceFiles)
 {
-    if (!can_set_the_date()) {
-        GTEST_SKIP() << date_setting_missing();
-    }
     for (const GoldenCase& c : golden_cases) {
-        const std::string dir = make_temp_dir();
-        const std::string program = dir + "/soldek";
-        ASSERT_EQ(run_shell("cp " + shell_quoted(soldek_binary) + " " + shell_quoted(program)).status, 0);
+        const Installed installed = install_copy("", "soldek");
         if (c.config != nullptr) {
-            write_file(dir + "/soldek.cfg", c.config);
+            write_file(installed.dir + "/soldek.cfg", c.config);
         }
         for (const GoldenMode& mode : golden_modes) {
-            const ProgramResult result =
-                run_shell(program_at_date(program, c.iso_date) + " " + mode.argument);
-            const std::string want = read_file_bytes(golden_file(c, mode));
+            const std::string environment = mode.no_color ? "NO_COLOR=1 " : "NO_COLOR= ";
+            const ProgramResult result = run_shell("env " + environment + program_command(installed.program) +
+                                                   " " + mode.argument + " --date " + c.iso_date);
+            const std::string want = reference(c, mode);
             EXPECT_EQ(result.status, 0) << golden_name(c, mode) << ": " << result.err;
             EXPECT_EQ(result.err, "");
             EXPECT_TRUE(result.out == want)

@@ -1,6 +1,7 @@
 #include "output/pcboard.hpp"
 #include "screen/templates.hpp"
 #include "support/capture.hpp"
+#include "support/in_process.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,8 @@
 // the ANSI file, the PCBoard file and the raw screen image to the same
 // picture, and a real terminal emulator shows every cell of the ANSI file
 // with the image's glyph and colours.
-#include "app/run.hpp"
-#include "screen/templates.hpp"
 #include "support/capture.hpp"
+#include "support/in_process.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -24,26 +23,25 @@ namespace {
 struct Rendered {
     std::string ansi;
     std::string pcb;
+    std::string utf8;
     ScreenImage image; // the composed colour image
 };
 
-// One date with a configuration file, in both colour modes. (Unused in a
+// One date with a configuration file, in the colour modes. (Unused in a
 // build that has neither libpng nor libvterm.)
 [[maybe_unused]] Rendered render(const LocalDate& date, const std::string& config)
 {
     const std::string dir = make_temp_dir();
     write_file(dir + "/soldek.cfg", config);
     const std::string program = dir + "/soldek";
+    RunSetup setup;
+    setup.program_path = program.c_str();
     Rendered rendered{};
-    for (const char* mode : {"ANSI", "PCB"}) {
-        reset_program_state();
-        const char* argv[] = {"soldek", mode, nullptr};
-        const std::string out =
-            capture([&](std::FILE* stream) { run(2, argv, inputs_at(program.c_str(), date), stream); });
-        (mode[0] == 'A' ? rendered.ansi : rendered.pcb) = out;
-    }
-    rendered.image = colour_template;
-    reset_program_state();
+    rendered.ansi = run_in_process({"ANSI", "--date", iso_date(date)}, setup).out;
+    rendered.pcb = run_in_process({"PCB", "--date", iso_date(date)}, setup).out;
+    const InProcessRun utf8 = run_in_process({"UTF8", "--date", iso_date(date)}, setup);
+    rendered.utf8 = utf8.out;
+    rendered.image = utf8.image;
     return rendered;
 }
 
@@ -194,46 +192,58 @@ int sgr_index(int colour_number)
     return from_screen_colour[colour_number];
 }
 
+// The cells a terminal shows for page, fed to it as UTF-8, against the image.
+void expect_terminal_shows(const std::string& utf8, const ScreenImage& image, const std::string& what)
+{
+    VTerm* terminal = vterm_new(25, 80);
+    vterm_set_utf8(terminal, 1);
+    VTermScreen* screen = vterm_obtain_screen(terminal);
+    vterm_screen_reset(screen, 1);
+    vterm_input_write(terminal, utf8.data(), utf8.size());
+
+    int wrong = 0;
+    for (int row = 0; row < 20 && wrong < 5; ++row) {
+        for (int column = 0; column < 79 && wrong < 5; ++column) {
+            VTermScreenCell cell{};
+            vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+            const Cell& want = image.cells[row][column];
+            const std::uint32_t glyph = cell.chars[0] == 0 ? 0x20 : cell.chars[0];
+            const int fg = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? 7
+                           : VTERM_COLOR_IS_INDEXED(&cell.fg)  ? cell.fg.indexed.idx
+                                                               : -1;
+            const int bg = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? 0
+                           : VTERM_COLOR_IS_INDEXED(&cell.bg)  ? cell.bg.indexed.idx
+                                                               : -1;
+            const bool right = glyph == cp437_glyph(want.character) && fg == sgr_index(want.attribute & 7) &&
+                               bg == sgr_index((want.attribute >> 4) & 7) &&
+                               cell.attrs.bold == ((want.attribute & 0x08) != 0) &&
+                               cell.attrs.blink == ((want.attribute & 0x80) != 0);
+            if (!right) {
+                ++wrong;
+                ADD_FAILURE() << what << " row " << row << " column " << column << ": glyph U+" << std::hex
+                              << glyph << " fg " << fg << " bg " << bg << " bold " << cell.attrs.bold
+                              << ", want byte " << int{want.character} << " attribute "
+                              << int{want.attribute};
+            }
+        }
+    }
+    vterm_free(terminal);
+}
+
 TEST(Renderers, ATerminalEmulatorShowsEveryCellOfTheImage)
 {
     for (const Sample& sample : samples) {
         const Rendered rendered = render(sample.date, sample.config);
-        const std::string utf8 = cp437_to_utf8(rendered.ansi);
-
-        VTerm* terminal = vterm_new(25, 80);
-        vterm_set_utf8(terminal, 1);
-        VTermScreen* screen = vterm_obtain_screen(terminal);
-        vterm_screen_reset(screen, 1);
-        vterm_input_write(terminal, utf8.data(), utf8.size());
-
-        int wrong = 0;
-        for (int row = 0; row < 20 && wrong < 5; ++row) {
-            for (int column = 0; column < 79 && wrong < 5; ++column) {
-                VTermScreenCell cell{};
-                vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-                const Cell& want = rendered.image.cells[row][column];
-                const std::uint32_t glyph = cell.chars[0] == 0 ? 0x20 : cell.chars[0];
-                const int fg = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? 7
-                               : VTERM_COLOR_IS_INDEXED(&cell.fg)  ? cell.fg.indexed.idx
-                                                                   : -1;
-                const int bg = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? 0
-                               : VTERM_COLOR_IS_INDEXED(&cell.bg)  ? cell.bg.indexed.idx
-                                                                   : -1;
-                const bool right = glyph == cp437_glyph(want.character) &&
-                                   fg == sgr_index(want.attribute & 7) &&
-                                   bg == sgr_index((want.attribute >> 4) & 7) &&
-                                   cell.attrs.bold == ((want.attribute & 0x08) != 0) &&
-                                   cell.attrs.blink == ((want.attribute & 0x80) != 0);
-                if (!right) {
-                    ++wrong;
-                    ADD_FAILURE() << sample_name(sample) << " row " << row << " column " << column
-                                  << ": glyph U+" << std::hex << glyph << " fg " << fg << " bg " << bg
-                                  << " bold " << cell.attrs.bold << ", want byte " << int{want.character}
-                                  << " attribute " << int{want.attribute};
-                }
-            }
+        // The ANSI page as a UTF-8 terminal gets it through iconv, and the
+        // UTF8 page as it is: the same cells.
+        expect_terminal_shows(cp437_to_utf8(rendered.ansi), rendered.image, sample_name(sample) + " ANSI");
+        // Written to a terminal, each LF reaches it as CR LF: the terminal
+        // driver adds the CR (ONLCR), as it does for every program.
+        std::string through_the_driver;
+        for (const char c : rendered.utf8) {
+            through_the_driver += c == '\n' ? std::string("\r\n") : std::string(1, c);
         }
-        vterm_free(terminal);
+        expect_terminal_shows(through_the_driver, rendered.image, sample_name(sample) + " UTF8");
     }
 }
 

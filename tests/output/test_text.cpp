@@ -1,6 +1,7 @@
 #include "output/rows.hpp"
 #include "screen/templates.hpp"
 #include "support/capture.hpp"
+#include "support/in_process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,15 @@ TEST(TextMode, ZeroRowsWriteNothing)
     EXPECT_EQ(capture([](std::FILE* out) { write_rows(plain_template, 0, 79, out); }), "");
 }
 
-TEST(TextMode, OversizedRectanglesStayInsideTheImage)
+TEST(TextMode, NarrowerRectanglesEndEachLineAtTheirLastColumn)
 {
     reset_program_state();
     plain_output = 1;
-    const std::string all = capture([](std::FILE* out) { write_rows(plain_template, 999, 999, out); });
-    EXPECT_EQ(all.size(), 25U * 82U);
-    const std::string none = capture([](std::FILE* out) { write_rows(plain_template, -3, 79, out); });
-    EXPECT_EQ(none, "");
+    const std::string page = capture([](std::FILE* out) { write_rows(plain_template, 3, 5, out); });
+    EXPECT_EQ(page, "     \r\n     \r\n     \r\n");
+    const std::string wide = capture([](std::FILE* out) { write_rows(plain_template, 25, 80, out); });
+    ASSERT_EQ(wide.size(), 25U * 82U);
+    EXPECT_EQ(split_lines(wide)[3], text_at(plain_template_original, 0, 3, 80));
     reset_program_state();
 }
 

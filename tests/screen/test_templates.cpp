@@ -76,23 +76,25 @@ TEST(Templates, BannerNamesTheProgram)
     EXPECT_EQ(colour_template_original.cells[19][10].attribute, 0x08);
 }
 
-TEST(Templates, ColourTemplateCellsThatOthersRelyOn)
+TEST(Templates, ThePlacesThePageWritesToAreBlankInBothTemplates)
 {
-    struct Expected {
-        int column;
-        int row;
-        std::uint8_t character;
-        std::uint8_t attribute;
+    // Whatever the page places there is read on its own: the header rows,
+    // the title row and the day rows of the box interiors, and the
+    // day-of-year row of the middle box hold only spaces.
+    struct Area {
+        int first_row, last_row, first_column, last_column;
     };
-    const Expected cells[] = {{0, 0, 0x20, 0x0B},   {79, 1, 0x20, 0x0E}, {24, 5, 0x20, 0x1E},
-                              {54, 5, 0x20, 0x1E},  {3, 5, 0x20, 0x1B},  {77, 5, 0xDF, 0x13},
-                              {25, 4, 0xC4, 0x1B},  {2, 6, 0xC4, 0x1B},  {76, 8, 0xC4, 0x1B},
-                              {33, 16, 0x20, 0x13}, {0, 17, 0x20, 0x03}, {24, 18, 0xDF, 0x0B},
-                              {0, 2, 0x20, 0x07},   {40, 22, 0x20, 0x07}};
-    for (const Expected& e : cells) {
-        const Cell& cell = colour_template_original.cells[e.row][e.column];
-        EXPECT_EQ(cell.character, e.character) << e.column << "," << e.row;
-        EXPECT_EQ(cell.attribute, e.attribute) << e.column << "," << e.row;
+    const Area areas[] = {{0, 1, 0, 79},  {5, 5, 3, 22},   {5, 5, 24, 54},  {5, 5, 56, 75},
+                          {9, 14, 1, 22}, {9, 14, 24, 54}, {9, 14, 56, 77}, {16, 16, 25, 53}};
+    for (const ScreenImage* image : both_templates) {
+        for (const Area& area : areas) {
+            for (int row = area.first_row; row <= area.last_row; ++row) {
+                const int width = area.last_column - area.first_column + 1;
+                EXPECT_EQ(text_at(*image, area.first_column, row, width),
+                          std::string(static_cast<std::size_t>(width), ' '))
+                    << "row " << row << " from column " << area.first_column;
+            }
+        }
     }
 }
 

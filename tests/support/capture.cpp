@@ -1,14 +1,13 @@
 #include "support/capture.hpp"
 
-#include "app/run.hpp"
 #include "output/rows.hpp"
 #include "screen/templates.hpp"
+#include "support/memory_stream.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -21,19 +20,15 @@ void reset_program_state()
     current_image = nullptr;
 }
 
+void FreshColourImage::SetUp()
+{
+    FreshProgramState::SetUp();
+    current_image = &colour_template;
+}
+
 std::string capture(const std::function<void(std::FILE*)>& write)
 {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&data, &size);
-    if (stream == nullptr) {
-        throw std::runtime_error("open_memstream failed");
-    }
-    write(stream);
-    std::fclose(stream);
-    std::string bytes(data, size);
-    std::free(data);
-    return bytes;
+    return captured(write);
 }
 
 std::string capture_stderr(const std::function<void()>& work)
@@ -63,23 +58,9 @@ std::string text_at(const ScreenImage& image, int column, int row, int count)
     return text;
 }
 
-RunInputs inputs_at(const char* program_path, const LocalDate& date)
-{
-    return {program_path, nullptr, {DateStatus::ok, date}};
-}
-
-std::string render_page(const char* mode, const LocalDate& date)
-{
-    reset_program_state();
-    const char* argv[] = {"soldek", mode, nullptr};
-    // A program path in a directory that holds no configuration file.
-    static const std::string lonely = make_temp_dir() + "/soldek";
-    return capture([&](std::FILE* out) { run(2, argv, inputs_at(lonely.c_str(), date), out); });
-}
-
 namespace {
 
-// Every directory the tests made, removed when the test program ends.
+// Every folder the tests made, removed when the test program ends.
 struct TemporaryDirectories {
     std::vector<std::string> paths;
     TemporaryDirectories() = default;
@@ -89,6 +70,9 @@ struct TemporaryDirectories {
     {
         for (const std::string& path : paths) {
             std::error_code ignored;
+            // A test may have left a folder without write permission.
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
             std::filesystem::remove_all(path, ignored);
         }
     }

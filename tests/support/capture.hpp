@@ -1,11 +1,9 @@
 // Helpers shared by the tests: fresh program state, output captured in
-// memory, and reading text back out of an image.
+// memory, files and folders of their own, and reading text back out of an
+// image.
 #pragma once
 
-#include "app/run.hpp"
-#include "calendar/page.hpp"
 #include "screen/image.hpp"
-#include "screen/templates.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +26,10 @@ protected:
 // The same, drawing on colour_template as the ANSI and PCB runs do.
 class FreshColourImage : public FreshProgramState {
 protected:
-    void SetUp() override
-    {
-        FreshProgramState::SetUp();
-        current_image = &colour_template;
-    }
+    void SetUp() override;
 };
 
-// Everything the callback writes to the stream it is given.
+// Everything the callback writes to the stream it is given, in memory.
 std::string capture(const std::function<void(std::FILE*)>& write);
 
 // Everything written to standard error (the descriptor) while work runs.
@@ -44,15 +38,8 @@ std::string capture_stderr(const std::function<void()>& work);
 // The characters of count cells from (column, row).
 std::string text_at(const ScreenImage& image, int column, int row, int count);
 
-// A run's inputs for a program at program_path (may be null) on date, with
-// no system-wide configuration file.
-RunInputs inputs_at(const char* program_path, const LocalDate& date);
-
-// The page for date, composed into the template of mode ("TEXT", "ANSI",
-// "PCB") and written out, with no configuration file.
-std::string render_page(const char* mode, const LocalDate& date);
-
-// A fresh empty directory under the system's temporary directory.
+// A fresh empty folder under the system's temporary folder, removed when
+// the tests end.
 std::string make_temp_dir();
 
 void write_file(const std::string& path, const std::string& bytes);

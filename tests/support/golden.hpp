@@ -16,6 +16,7 @@ struct GoldenCase {
 struct GoldenMode {
     const char* argument;
     const char* extension;
+    bool no_color; // the page with NO_COLOR set
 };
 
 inline constexpr const char golden_header[] = "The Black Cat BBS \xFE Node 1\r\nWelcome back, caller!\r\n";
@@ -27,7 +28,11 @@ inline constexpr GoldenCase golden_cases[] = {
     {"9999-12-31", {9999, 12, 31}, "none", nullptr}, {"9999-12-31", {9999, 12, 31}, "header", golden_header},
 };
 
-inline constexpr GoldenMode golden_modes[] = {{"ANSI", "ans"}, {"PCB", "pcb"}, {"TEXT", "txt"}};
+inline constexpr GoldenMode golden_modes[] = {{"ANSI", "ans", false},
+                                              {"PCB", "pcb", false},
+                                              {"TEXT", "txt", false},
+                                              {"UTF8", "utf8", false},
+                                              {"UTF8", "nocolor.utf8", true}};
 
 // "1994-12-21-header.ans"
 inline std::string golden_name(const GoldenCase& c, const GoldenMode& mode)

@@ -1,27 +1,67 @@
-// Faults and a fixed clock for the real program, injected by preloading this
-// library, each switched on by an environment variable of the tests:
-//   SOLDEK_TEST_CLOCK=<seconds>  time() gives these seconds since 1970. Under
-//                                the emulator of a cross build, where the
-//                                build machine's libfaketime cannot reach.
-//   SOLDEK_TEST_FAIL_CLOSE=1     closing standard output fails with EIO after
-//                                the real close, as on a network file system.
-//   SOLDEK_TEST_NO_PROC=1        /proc/self/exe cannot be read, as without
-//                                /proc, where no mount namespace can be had.
+// Faults, a fixed clock and a count of what is read, for the real program,
+// injected by preloading this library. Each is switched on by an
+// environment variable of the tests; without any, the library changes
+// nothing. An <error> is the name of an errno value: EIO, ENOSPC, EMFILE,
+// ENFILE, ENOMEM, EXDEV, EACCES, EPERM.
+//
+//   SOLDEK_TEST_CLOCK=<seconds>|fail   time() gives these seconds since 1970,
+//                                      or fails with -1. Unset: the real clock.
+//   SOLDEK_TEST_FAIL_CLOSE=1           closing standard output fails with EIO
+//                                      after the real close, as on a network
+//                                      file system.
+//   SOLDEK_TEST_NO_PROC=1              /proc/self/exe cannot be read, as
+//                                      without /proc.
+//   SOLDEK_TEST_FAIL_CONFIG_OPEN=<error>   opening a file whose name ends in
+//                                      ".cfg" (or ".CFG") fails so.
+//   SOLDEK_TEST_FAIL_CONFIG_READ=<error>   reading such a file fails so.
+//   SOLDEK_TEST_COUNT_CONFIG_READS=<file>  at exit, the bytes read from such
+//                                      files are written to <file>.
+//   SOLDEK_TEST_FAIL_FLUSH=<error>     flushing a stream other than standard
+//                                      output fails so, as on a full disk.
+//   SOLDEK_TEST_FAIL_FSYNC=<error>     fsync of a file that is no folder
+//                                      fails so.
+//   SOLDEK_TEST_FAIL_RENAME=<error>    rename fails so.
+//   SOLDEK_TEST_FAULT_ONLY=<text>      the configuration faults apply only to
+//                                      paths that hold <text>.
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-std::int64_t fixed_now()
+template <typename Function> Function next(const char* name)
 {
-    const char* value = std::getenv("SOLDEK_TEST_CLOCK");
-    return value != nullptr ? std::strtoll(value, nullptr, 10) : 0;
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// The errno an environment variable names, or 0 when it is not set.
+int fault(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr) {
+        return 0;
+    }
+    struct Named {
+        const char* name;
+        int error;
+    };
+    static constexpr Named errors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EMFILE", EMFILE},
+                                       {"ENFILE", ENFILE}, {"ENOMEM", ENOMEM}, {"EXDEV", EXDEV},
+                                       {"EACCES", EACCES}, {"EPERM", EPERM}};
+    for (const Named& error : errors) {
+        if (std::strcmp(value, error.name) == 0) {
+            return error.error;
+        }
+    }
+    return EIO;
 }
 
 bool switched_on(const char* name)
@@ -34,9 +74,74 @@ bool hidden(const char* path)
     return switched_on("SOLDEK_TEST_NO_PROC") && std::strncmp(path, "/proc/", 6) == 0;
 }
 
-template <typename Function> Function next(const char* name)
+bool is_config(const char* path)
 {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    const std::size_t length = std::strlen(path);
+    return length >= 4 && strcasecmp(path + length - 4, ".cfg") == 0;
+}
+
+// A configuration file the faults apply to.
+bool faulty_config(const char* path)
+{
+    const char* only = std::getenv("SOLDEK_TEST_FAULT_ONLY");
+    return is_config(path) && (only == nullptr || std::strstr(path, only) != nullptr);
+}
+
+// Descriptors open on a configuration file the faults apply to, and the
+// bytes read from them.
+bool config_descriptor[1024];
+unsigned long long config_bytes_read = 0;
+
+void note_open(const char* path, int file)
+{
+    if (file >= 0 && file < 1024) {
+        config_descriptor[file] = faulty_config(path);
+    }
+}
+
+bool on_config(int file)
+{
+    return file >= 0 && file < 1024 && config_descriptor[file];
+}
+
+__attribute__((destructor)) void write_read_count()
+{
+    const char* path = std::getenv("SOLDEK_TEST_COUNT_CONFIG_READS");
+    if (path == nullptr) {
+        return;
+    }
+    if (std::FILE* file = std::fopen(path, "w")) {
+        std::fprintf(file, "%llu\n", config_bytes_read);
+        std::fclose(file);
+    }
+}
+
+template <typename Time> Time clock_now(Time* out, const char* real_name)
+{
+    const char* value = std::getenv("SOLDEK_TEST_CLOCK");
+    Time now = 0;
+    if (value == nullptr) {
+        now = next<Time (*)(Time*)>(real_name)(nullptr);
+    } else if (std::strcmp(value, "fail") == 0) {
+        now = static_cast<Time>(-1);
+    } else {
+        now = static_cast<Time>(std::strtoll(value, nullptr, 10));
+    }
+    if (out != nullptr) {
+        *out = now;
+    }
+    return now;
+}
+
+int open_with(const char* real_name, const char* path, int flags, mode_t mode)
+{
+    if (const int error = faulty_config(path) ? fault("SOLDEK_TEST_FAIL_CONFIG_OPEN") : 0) {
+        errno = error;
+        return -1;
+    }
+    const int file = next<int (*)(const char*, int, ...)>(real_name)(path, flags, mode);
+    note_open(path, file);
+    return file;
 }
 
 } // namespace
@@ -48,21 +153,54 @@ extern "C" {
 long clock_as_long(long* out) __asm__("time");
 long clock_as_long(long* out)
 {
-    const auto now = static_cast<long>(fixed_now());
-    if (out != nullptr) {
-        *out = now;
-    }
-    return now;
+    return clock_now<long>(out, "time");
 }
 
 std::int64_t clock_as_64(std::int64_t* out) __asm__("__time64");
 std::int64_t clock_as_64(std::int64_t* out)
 {
-    const std::int64_t now = fixed_now();
-    if (out != nullptr) {
-        *out = now;
+    return clock_now<std::int64_t>(out, "__time64");
+}
+
+int open(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const auto mode = static_cast<mode_t>(va_arg(arguments, unsigned));
+    va_end(arguments);
+    return open_with("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const auto mode = static_cast<mode_t>(va_arg(arguments, unsigned));
+    va_end(arguments);
+    return open_with("open64", path, flags, mode);
+}
+
+ssize_t read(int file, void* buffer, std::size_t size)
+{
+    if (on_config(file)) {
+        if (const int error = fault("SOLDEK_TEST_FAIL_CONFIG_READ")) {
+            errno = error;
+            return -1;
+        }
     }
-    return now;
+    const ssize_t count = next<ssize_t (*)(int, void*, std::size_t)>("read")(file, buffer, size);
+    if (on_config(file) && count > 0) {
+        config_bytes_read += static_cast<unsigned long long>(count);
+    }
+    return count;
+}
+
+int close(int file)
+{
+    if (file >= 0 && file < 1024) {
+        config_descriptor[file] = false;
+    }
+    return next<int (*)(int)>("close")(file);
 }
 
 int fclose(std::FILE* stream)
@@ -74,6 +212,38 @@ int fclose(std::FILE* stream)
         return EOF;
     }
     return result;
+}
+
+int fflush(std::FILE* stream)
+{
+    if (stream != nullptr && stream != stdout && stream != stderr) {
+        if (const int error = fault("SOLDEK_TEST_FAIL_FLUSH")) {
+            errno = error;
+            return EOF;
+        }
+    }
+    return next<int (*)(std::FILE*)>("fflush")(stream);
+}
+
+int fsync(int file)
+{
+    struct stat status;
+    if (fstat(file, &status) == 0 && !S_ISDIR(status.st_mode)) {
+        if (const int error = fault("SOLDEK_TEST_FAIL_FSYNC")) {
+            errno = error;
+            return -1;
+        }
+    }
+    return next<int (*)(int)>("fsync")(file);
+}
+
+int rename(const char* from, const char* to)
+{
+    if (const int error = fault("SOLDEK_TEST_FAIL_RENAME")) {
+        errno = error;
+        return -1;
+    }
+    return next<int (*)(const char*, const char*)>("rename")(from, to);
 }
 
 ssize_t readlink(const char* path, char* buffer, std::size_t size)

@@ -2,10 +2,11 @@
 
 #include "support/capture.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <sys/wait.h>
-#include <unistd.h>
 
 ProgramResult run_shell(const std::string& command)
 {
@@ -72,31 +73,30 @@ std::string program_command(const std::string& program)
     return (emulated() ? emulator + " " : std::string()) + shell_quoted(program);
 }
 
-std::string program_with_fault(const std::string& program, const std::string& fault)
+std::string program_with(const std::string& program, const std::vector<std::string>& variables)
 {
-    if (emulated()) {
-        return emulator + " -E LD_PRELOAD=" + shell_quoted(preload_library) + " -E " + fault + "=1 " +
-               shell_quoted(program);
+    std::vector<std::string> all = {"LD_PRELOAD=" + preload_library};
+    all.insert(all.end(), variables.begin(), variables.end());
+    std::string command = emulated() ? emulator : "env";
+    for (const std::string& variable : all) {
+        command += (emulated() ? " -E " : " ") + shell_quoted(variable);
     }
-    return "env LD_PRELOAD=" + shell_quoted(preload_library) + " " + fault + "=1 " + shell_quoted(program);
+    return command + " " + shell_quoted(program);
 }
 
-bool can_set_the_date()
+std::string program_at_noon(const std::string& program, const std::string& date)
 {
-    return emulated() || have_command("faketime");
+    return program_with(program,
+                        {"TZ=UTC0", "SOLDEK_TEST_CLOCK=" + std::to_string(seconds_at(date) + 12 * 3600)});
 }
 
-std::string date_setting_missing()
+Installed install_copy(const std::string& subdir, const std::string& name)
 {
-    return "faketime is not installed (Debian package faketime)";
-}
-
-std::string program_at_date(const std::string& program, const std::string& date)
-{
-    if (emulated()) {
-        const long long noon = seconds_at(date) + 12 * 3600;
-        return emulator + " -E TZ=UTC0 -E LD_PRELOAD=" + shell_quoted(preload_library) +
-               " -E SOLDEK_TEST_CLOCK=" + std::to_string(noon) + " " + shell_quoted(program);
-    }
-    return "faketime " + shell_quoted(date + " 12:00:00") + " " + shell_quoted(program);
+    Installed installed;
+    installed.dir = make_temp_dir() + subdir;
+    EXPECT_EQ(run_shell("mkdir -p " + shell_quoted(installed.dir)).status, 0);
+    installed.program = installed.dir + "/" + name;
+    EXPECT_EQ(run_shell("cp " + shell_quoted(soldek_binary) + " " + shell_quoted(installed.program)).status,
+              0);
+    return installed;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct ProgramResult {
     std::string out; // standard output, byte for byte
@@ -19,6 +20,9 @@ std::string shell_quoted(const std::string& text);
 
 inline const std::string soldek_binary = SOLDEK_BINARY;
 
+// The folder the test build reads its system configuration file from.
+inline const std::string system_config_dir = SOLDEK_SYSTEM_CONFIG_DIR;
+
 // The tests' preloaded library of faults and a fixed clock (support/preload.cpp).
 inline const std::string preload_library = SOLDEK_PRELOAD;
 
@@ -28,12 +32,17 @@ bool emulated();
 // The shell command that starts program: as it is, or under the emulator.
 std::string program_command(const std::string& program);
 
-// The same with one fault of the preloaded library switched on, by the name
-// of its variable, e.g. "SOLDEK_TEST_FAIL_CLOSE".
-std::string program_with_fault(const std::string& program, const std::string& fault);
+// The same with the preloaded library and its variables set, each
+// "NAME=value" (see support/preload.cpp).
+std::string program_with(const std::string& program, const std::vector<std::string>& variables);
 
-// The same with the clock at noon on date (YYYY-MM-DD): set by libfaketime,
-// or under an emulator by the tests' own preloaded clock, in UTC.
-std::string program_at_date(const std::string& program, const std::string& date);
-bool can_set_the_date();
-std::string date_setting_missing(); // why not, for a skipped test
+// The same with the preloaded clock at noon UTC on date (YYYY-MM-DD).
+std::string program_at_noon(const std::string& program, const std::string& date);
+
+// The program copied to a folder of its own (under a new temporary folder,
+// at subdir, which may name folders below it), as name.
+struct Installed {
+    std::string dir;
+    std::string program;
+};
+Installed install_copy(const std::string& subdir, const std::string& name);

@@ -1,6 +1,6 @@
 // The end of a run: a failed write or a failed close is an error, reported
 // once, and never a success; a reader that has gone away ends it quietly.
-#include "app/finish.hpp"
+#include "app/standard_output.hpp"
 #include "support/capture.hpp"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ int close_stream(void* cookie)
     return 0;
 }
 
-TEST(Finish, TheOutputIsFlushedClosedAndChecked)
+TEST(StandardOutput, TheOutputIsClosedAndChecked)
 {
     struct Case {
         const char* what;
@@ -65,13 +65,36 @@ TEST(Finish, TheOutputIsFlushedClosedAndChecked)
         const cookie_io_functions_t functions{nullptr, write_bytes, nullptr, close_stream};
         std::FILE* stream = fopencookie(&faults, "w", functions);
         ASSERT_NE(stream, nullptr);
-        (void)std::fputs("a page\r\n", stream);
+        static PageStreamBuffer buffer;
+        prepare_output(stream, buffer);
+        send_text("a page\r\n", stream);
+        EXPECT_EQ(faults.written, "") << c.what << ": the page waits in the buffer";
         int status = -1;
         const std::string err = capture_stderr([&] { status = finish_output(stream, c.status_in); });
         EXPECT_EQ(status, c.status_out) << c.what;
         EXPECT_EQ(err, c.err) << c.what;
         EXPECT_TRUE(faults.closed) << c.what;
         EXPECT_EQ(faults.written, c.write_error == 0 ? "a page\r\n" : "") << c.what;
+    }
+}
+
+TEST(StandardOutput, AFailureIsOneLineNamingWhatFailedAndWhy)
+{
+    struct Case {
+        const char* subject;
+        const char* problem;
+        int error;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"CAL.ANS", "cannot write the page", ENOSPC,
+         "soldek: CAL.ANS: cannot write the page: No space left on device\n"},
+        {nullptr, "write error", EIO, "soldek: write error: Input/output error\n"},
+        {"/dev/null", "cannot replace it, as it is not a regular file", 0,
+         "soldek: /dev/null: cannot replace it, as it is not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(capture_stderr([&] { report_failure(c.subject, c.problem, c.error); }), c.want);
     }
 }
 

@@ -1,0 +1,234 @@
+// Replacing the output file on Linux (see replace.hpp).
+#include "app/replace.hpp"
+
+#include "app/file_status-posix.hpp"
+#include "app/platform.hpp"
+#include "app/standard_output.hpp"
+#include "screen/text.hpp"
+
+#include <cerrno>
+#include <cstdint>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A run replaces at most one file.
+struct Replacement {
+    const char* named;             // the file as the caller named it, for messages
+    char target[path_capacity];    // the file replaced: the named one, its links followed
+    char temporary[path_capacity]; // the new page, in the target's folder
+    std::size_t folder_length;     // target[0, folder_length) is the folder, its '/' included
+    int file;                      // the temporary file's descriptor
+    PageStreamBuffer buffer;
+};
+
+Replacement replacement;
+char scratch[path_capacity]; // a link's text, or the folder's name
+
+bool refuse(const char* problem, int error)
+{
+    report_failure(replacement.named, problem, error);
+    return false;
+}
+
+// Where the folder of path ends: after its last '/', or 0 for a name in the
+// working folder.
+std::size_t folder_length_of(const char* path)
+{
+    std::size_t length = 0;
+    for (std::size_t i = 0; path[i] != '\0'; ++i) {
+        if (path[i] == '/') {
+            length = i + 1;
+        }
+    }
+    return length;
+}
+
+// Puts text into path from offset at; false when it does not fit.
+bool put_at(char (&path)[path_capacity], std::size_t at, const char* text)
+{
+    const std::size_t length = text_length(text);
+    if (at + length >= path_capacity) {
+        return false;
+    }
+    *append_text(path + at, text) = '\0';
+    return true;
+}
+
+// The target becomes the file that the named one leads to through its
+// symbolic links, whether or not that file exists yet, as the shell's ">"
+// would write it.
+bool follow_links()
+{
+    if (!put_at(replacement.target, 0, replacement.named)) {
+        return refuse("cannot replace it", ENAMETOOLONG);
+    }
+    for (int links = 0; links < 40; ++links) {
+        const ssize_t length = readlink(replacement.target, scratch, sizeof scratch);
+        if (length < 0) {
+            return true; // no link, or none to follow: this is the file
+        }
+        if (static_cast<std::size_t>(length) >= sizeof scratch) {
+            return refuse("cannot follow its link", ENAMETOOLONG);
+        }
+        scratch[length] = '\0';
+        // A relative link is read from the link's own folder.
+        const std::size_t at = scratch[0] == '/' ? 0 : folder_length_of(replacement.target);
+        if (!put_at(replacement.target, at, scratch)) {
+            return refuse("cannot follow its link", ENAMETOOLONG);
+        }
+    }
+    return refuse("cannot follow its links", ELOOP);
+}
+
+// Creates the temporary file beside the target, named ".<name>.<six
+// letters>". The letters come from where this run's stack lies, which
+// differs from run to run; a name that is taken is passed over, and the
+// file is only ever created anew, so no one can slip a file or a link in
+// its place.
+bool create_temporary()
+{
+    const std::size_t folder = replacement.folder_length;
+    std::uint64_t letters = reinterpret_cast<std::uintptr_t>(&folder) >> 4;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char* end = replacement.temporary + folder;
+        for (std::size_t i = 0; i < folder; ++i) {
+            replacement.temporary[i] = replacement.target[i];
+        }
+        *end++ = '.';
+        end = append_text(end, replacement.target + folder);
+        *end++ = '.';
+        for (int i = 0; i < 6; ++i) {
+            *end++ = "abcdefghijklmnopqrstuvwxyz0123456789"[letters % 36];
+            letters /= 36;
+        }
+        *end = '\0';
+        // 0666 less the umask, as the shell's ">" makes a new file.
+        replacement.file =
+            open(replacement.temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (replacement.file >= 0) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return refuse("cannot create a temporary file beside it", errno);
+        }
+        letters = letters * 6364136223846793005U + 1442695040888963407U + static_cast<unsigned>(attempt);
+    }
+    return refuse("cannot create a temporary file beside it", EEXIST);
+}
+
+// Removes the temporary file, for a replacement that failed.
+void remove_temporary()
+{
+    (void)unlink(replacement.temporary);
+}
+
+// Gives the temporary file what the replaced one had: its owner and group
+// where the system lets us (root may; anyone may keep a group they are in),
+// then its permission bits, which a change of owner may have cut.
+bool take_over(const struct stat& existing)
+{
+    if (fchown(replacement.file, existing.st_uid, existing.st_gid) != 0 &&
+        fchown(replacement.file, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+        // Neither: the new page belongs to whoever runs the program, as a
+        // copy would.
+    }
+    if (fchmod(replacement.file, existing.st_mode & 07777) != 0) {
+        return refuse("cannot give the new page the file's permissions", errno);
+    }
+    return true;
+}
+
+// Syncs the folder, so that the rename itself is on the disk. A folder that
+// cannot be opened for reading (one that may only be written to) or that
+// has nothing to sync is left as it is.
+bool sync_folder()
+{
+    const std::size_t folder = replacement.folder_length;
+    for (std::size_t i = 0; i < folder; ++i) {
+        scratch[i] = replacement.target[i];
+    }
+    scratch[folder] = '\0';
+    const int directory = open(folder == 0 ? "." : scratch, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
+        return true;
+    }
+    const bool synced = fsync(directory) == 0 || errno == EINVAL;
+    const int error = errno;
+    close(directory);
+    return synced || refuse("replaced, but cannot sync its folder", error);
+}
+
+} // namespace
+
+std::FILE* begin_replacement(const char* path)
+{
+    replacement.named = path;
+    replacement.file = -1;
+    if (!follow_links()) {
+        return nullptr;
+    }
+    replacement.folder_length = folder_length_of(replacement.target);
+    struct stat existing;
+    const bool exists = status_of(replacement.target, existing);
+    if (!exists && errno != ENOENT) {
+        refuse("cannot replace it", errno);
+        return nullptr;
+    }
+    if (exists && S_ISDIR(existing.st_mode)) {
+        refuse("cannot replace it", EISDIR);
+        return nullptr;
+    }
+    if (exists && !S_ISREG(existing.st_mode)) {
+        refuse("cannot replace it, as it is not a regular file", 0);
+        return nullptr;
+    }
+    if (!create_temporary()) {
+        return nullptr;
+    }
+    std::FILE* stream = nullptr;
+    if (!exists || take_over(existing)) {
+        stream = fdopen(replacement.file, "wb");
+        if (stream == nullptr) {
+            refuse("cannot write the page", errno);
+        }
+    }
+    if (stream == nullptr) {
+        close(replacement.file);
+        remove_temporary();
+        return nullptr;
+    }
+    prepare_output(stream, replacement.buffer);
+    return stream;
+}
+
+bool finish_replacement(std::FILE* stream)
+{
+    // Written out, on the disk, and closed, each checked, before the rename.
+    int error = 0;
+    const char* problem = nullptr;
+    if (std::fflush(stream) != 0) {
+        error = errno;
+        problem = "cannot write the page";
+    } else if (fsync(replacement.file) != 0) {
+        error = errno;
+        problem = "cannot flush the page to the disk";
+    }
+    errno = 0;
+    if (std::fclose(stream) != 0 && problem == nullptr) {
+        error = errno != 0 ? errno : EIO;
+        problem = "cannot write the page";
+    }
+    if (problem == nullptr && rename(replacement.temporary, replacement.target) != 0) {
+        error = errno;
+        problem = "cannot rename the new page over it";
+    }
+    if (problem != nullptr) {
+        remove_temporary();
+        return refuse(problem, error);
+    }
+    return sync_folder();
+}

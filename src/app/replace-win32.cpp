@@ -1,0 +1,212 @@
+// Replacing the output file on Windows (see replace.hpp), through the wide
+// API: the temporary file is created new beside the target, flushed to the
+// disk, closed, and moved over the target with MoveFileExW, which waits
+// until the move is on the disk. A link is followed to its final target
+// with GetFinalPathNameByHandleW. The new file takes the permissions the
+// folder gives its files; Windows keeps no permission bits to carry over.
+#include "app/replace.hpp"
+
+#include "app/platform.hpp"
+#include "app/standard_output.hpp"
+#include "app/wide_path-win32.hpp"
+
+#include <cerrno>
+#include <cstdint>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <windows.h>
+
+namespace {
+
+struct Replacement {
+    const char* named; // the file as the caller named it, for messages
+    wchar_t named_wide[wide_path_capacity];
+    wchar_t target[wide_path_capacity];    // the file replaced, links followed
+    wchar_t temporary[wide_path_capacity]; // the new page, in the target's folder
+    HANDLE handle;
+    PageStreamBuffer buffer;
+};
+
+Replacement replacement;
+
+// The errno of a Windows error, for the message.
+int errno_of(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    default:
+        return EIO;
+    }
+}
+
+bool refuse(const char* problem, int error)
+{
+    report_failure(replacement.named, problem, error);
+    return false;
+}
+
+std::size_t wide_length(const wchar_t* text)
+{
+    std::size_t length = 0;
+    while (text[length] != L'\0') {
+        ++length;
+    }
+    return length;
+}
+
+void copy_wide(wchar_t* to, const wchar_t* from)
+{
+    while ((*to++ = *from++) != L'\0') {
+    }
+}
+
+// The target: the file the named one leads to, for a file that is there;
+// the name as it is for a new one.
+bool find_target(const wchar_t* named)
+{
+    const HANDLE existing = CreateFileW(named, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (existing == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A missing folder shows when the temporary file cannot be made.
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            return refuse("cannot replace it", errno_of(error));
+        }
+        copy_wide(replacement.target, named);
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool folder = GetFileInformationByHandle(existing, &information) != 0 &&
+                        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const bool disk = GetFileType(existing) == FILE_TYPE_DISK;
+    constexpr DWORD capacity = wide_path_capacity;
+    const DWORD length =
+        GetFinalPathNameByHandleW(existing, replacement.target, capacity, FILE_NAME_NORMALIZED);
+    CloseHandle(existing);
+    if (folder) {
+        return refuse("cannot replace it", EISDIR);
+    }
+    if (!disk) {
+        return refuse("cannot replace it, as it is not a regular file", 0);
+    }
+    if (length == 0 || length >= capacity) {
+        copy_wide(replacement.target, named);
+    }
+    return true;
+}
+
+// Creates the temporary file beside the target, named ".<name>.<six
+// letters>", only ever anew.
+bool create_temporary()
+{
+    const std::size_t length = wide_length(replacement.target);
+    std::size_t folder = length;
+    while (folder > 0 && replacement.target[folder - 1] != L'\\' && replacement.target[folder - 1] != L'/') {
+        --folder;
+    }
+    if (length + 9 >= wide_path_capacity) {
+        return refuse("cannot create a temporary file beside it", ENAMETOOLONG);
+    }
+    std::uint64_t letters = GetTickCount64() * 2654435761U ^ GetCurrentProcessId();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        wchar_t* end = replacement.temporary;
+        for (std::size_t i = 0; i < folder; ++i) {
+            *end++ = replacement.target[i];
+        }
+        *end++ = L'.';
+        for (std::size_t i = folder; i < length; ++i) {
+            *end++ = replacement.target[i];
+        }
+        *end++ = L'.';
+        for (int i = 0; i < 6; ++i) {
+            *end++ = L"abcdefghijklmnopqrstuvwxyz0123456789"[letters % 36];
+            letters /= 36;
+        }
+        *end = L'\0';
+        replacement.handle = CreateFileW(replacement.temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (replacement.handle != INVALID_HANDLE_VALUE) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            return refuse("cannot create a temporary file beside it", errno_of(error));
+        }
+        letters = letters * 6364136223846793005U + 1442695040888963407U + static_cast<unsigned>(attempt);
+    }
+    return refuse("cannot create a temporary file beside it", EEXIST);
+}
+
+} // namespace
+
+std::FILE* begin_replacement(const char* path)
+{
+    replacement.named = path;
+    const wchar_t* named = wide_path(path, replacement.named_wide);
+    if (named == nullptr) {
+        refuse("cannot replace it", EINVAL);
+        return nullptr;
+    }
+    if (!find_target(named) || !create_temporary()) {
+        return nullptr;
+    }
+    const int file = _open_osfhandle(reinterpret_cast<intptr_t>(replacement.handle), _O_WRONLY | _O_BINARY);
+    std::FILE* const stream = file >= 0 ? _fdopen(file, "wb") : nullptr;
+    if (stream == nullptr) {
+        refuse("cannot write the page", errno);
+        if (file >= 0) {
+            _close(file);
+        } else {
+            CloseHandle(replacement.handle);
+        }
+        DeleteFileW(replacement.temporary);
+        return nullptr;
+    }
+    prepare_output(stream, replacement.buffer);
+    return stream;
+}
+
+bool finish_replacement(std::FILE* stream)
+{
+    int error = 0;
+    const char* problem = nullptr;
+    if (std::fflush(stream) != 0) {
+        error = errno;
+        problem = "cannot write the page";
+    } else if (FlushFileBuffers(replacement.handle) == 0) {
+        error = errno_of(GetLastError());
+        problem = "cannot flush the page to the disk";
+    }
+    if (std::fclose(stream) != 0 && problem == nullptr) {
+        error = errno != 0 ? errno : EIO;
+        problem = "cannot write the page";
+    }
+    if (problem == nullptr && MoveFileExW(replacement.temporary, replacement.target,
+                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        error = errno_of(GetLastError());
+        problem = "cannot rename the new page over it";
+    }
+    if (problem != nullptr) {
+        DeleteFileW(replacement.temporary);
+        return refuse(problem, error);
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+// Replacing the output file the way careful tools do, so that a caller of
+// the board reads either yesterday's screen or today's, never an empty or
+// a partial one, and a failed run leaves yesterday's screen as it was:
+//
+//   1. the page goes to a new temporary file in the file's own folder;
+//   2. it is flushed to the disk and closed, each step checked;
+//   3. only then is it renamed over the file, and the folder is synced.
+//
+// The file keeps its permission bits (and, where the system lets the
+// program keep them, its owner and group); a new file gets those the
+// shell's ">" gives it. When the file is a symbolic link, the file it names
+// is replaced and the link stays. Each system has a file of its own:
+// replace-posix.cpp and replace-win32.cpp.
+#pragma once
+
+#include <cstdio>
+
+// The stream for the page that is to replace the file at path, or null when
+// none can be made; then the reason has been said on standard error and
+// nothing has changed.
+std::FILE* begin_replacement(const char* path);
+
+// Makes the page written to stream (from begin_replacement) the file. True
+// when all went well; otherwise the file is as it was, the temporary file
+// is gone, and the reason has been said on standard error. The one failure
+// that comes too late to leave the file as it was is a folder that cannot
+// be synced after the rename: the new page is in place, and the failure is
+// still said.
+bool finish_replacement(std::FILE* stream);

@@ -1,0 +1,13 @@
+// Paths on Windows: UTF-8 inside the program, UTF-16 to the system.
+#pragma once
+
+#include <cstddef>
+
+// The longest path Windows has, in UTF-16 units, with room for a prefix.
+inline constexpr std::size_t wide_path_capacity = 32768 + 8;
+
+// path in UTF-16 into buffer, with the prefix that lifts the old limit of
+// 260 characters: "\\?\C:\..." for a drive path, "\\?\UNC\server\..." for a
+// network one. Other forms (a relative path, one that already has a prefix)
+// are left as they are. Null when path is not UTF-8.
+const wchar_t* wide_path(const char* path, wchar_t (&buffer)[wide_path_capacity]);

@@ -1,0 +1,85 @@
+// The byte strings of the program: NUL-terminated, in code page 437. These
+// few helpers are written out rather than taken from the C library, whose
+// string functions would each be one more symbol for the loader to bind at
+// every start, for strings of a few dozen bytes.
+#pragma once
+
+#include <cstddef>
+
+// The length of text in bytes, without its NUL.
+constexpr std::size_t text_length(const char* text)
+{
+    std::size_t length = 0;
+    while (text[length] != '\0') {
+        ++length;
+    }
+    return length;
+}
+
+constexpr bool texts_equal(const char* a, const char* b)
+{
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// Where text goes on after prefix, or null when it does not start with it.
+constexpr const char* after_prefix(const char* text, const char* prefix)
+{
+    for (; *prefix != '\0'; ++prefix, ++text) {
+        if (*text != *prefix) {
+            return nullptr;
+        }
+    }
+    return text;
+}
+
+// a-z to A-Z; every other byte as it is.
+constexpr char ascii_upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Copies text without its NUL to end, a char or unsigned char buffer with
+// room for it; returns the new end.
+template <typename Byte> constexpr Byte* append_text(Byte* end, const char* text)
+{
+    for (; *text != '\0'; ++text) {
+        *end++ = static_cast<Byte>(*text);
+    }
+    return end;
+}
+
+// number in decimal, as "%*d" writes it: right-aligned in at least width
+// characters (at most 4, as the page's years need).
+inline char* append_number(char* end, int number, int width)
+{
+    char digits[12];
+    int count = 0;
+    const bool negative = number < 0;
+    unsigned value = negative ? 0U - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (negative) {
+        digits[count++] = '-';
+    }
+    // Spelt out, where a loop would become a call of memset.
+    const int pad = width - count;
+    if (pad > 2) {
+        *end++ = ' ';
+    }
+    if (pad > 1) {
+        *end++ = ' ';
+    }
+    if (pad > 0) {
+        *end++ = ' ';
+    }
+    while (count > 0) {
+        *end++ = digits[--count];
+    }
+    return end;
+}

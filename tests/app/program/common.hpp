@@ -1,0 +1,29 @@
+// What the tests of the real program share: a two-line header file and how
+// to recognise it on a TEXT page, and the usage's first line.
+#pragma once
+
+#include <string>
+
+inline const std::string usage_start = "\r\nUsage: SOLDEK MODE > filename\r\n";
+
+inline const std::string header = "Black Cat BBS\r\nWelcome, caller\r\n";
+inline const std::string header_printf = "Black Cat BBS\\r\\nWelcome, caller\\r\\n";
+
+// TEXT rows 0 and 1: "Black Cat BBS" from column 33, the greeting from 32.
+inline bool shows_header(const std::string& page)
+{
+    return page.substr(0, 79) == std::string(33, ' ') + "Black Cat BBS" + std::string(33, ' ') &&
+           page.substr(81, 79) == std::string(32, ' ') + "Welcome, caller" + std::string(32, ' ');
+}
+
+// Rows 0 and 1 of a TEXT page as the template has them.
+inline bool shows_no_header(const std::string& page)
+{
+    return page.size() == 1620 &&
+           page.substr(0, 162) == std::string(79, ' ') + "\r\n" + std::string(79, ' ') + "\r\n";
+}
+
+inline bool shows_wrong_file(const std::string& page)
+{
+    return page.find("Wrong file") != std::string::npos;
+}

@@ -1,0 +1,293 @@
+// The real program and its configuration file: found beside its own file
+// however it is started, never taken from the working folder, and a file
+// that is there but fails is a failed run, not a page without its header.
+#include "app/program/common.hpp"
+#include "support/capture.hpp"
+#include "support/run_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+const std::string on_a_date = " --date 1994-12-21";
+
+TEST(ProgramConfig, FindsTheConfigurationFileBesideItsOwnFile)
+{
+    struct Case {
+        const char* what;
+        const char* subdir;
+        const char* name;
+        const char* config; // the name it must read
+    };
+    const Case cases[] = {
+        {"a name without .EXE", "", "soldek", "soldek.cfg"},
+        {"a DOS name", "", "SOLDEK.EXE", "SOLDEK.CFG"},
+        {"a folder with .EXE in its name", "/DOORS.EXE/bin", "soldek", "soldek.cfg"},
+        {"a lower-case .exe is not .EXE", "", "soldek.exe", "soldek.exe.cfg"},
+    };
+    for (const Case& c : cases) {
+        const Installed installed = install_copy(c.subdir, c.name);
+        write_file(installed.dir + "/" + c.config, header);
+        // Run by its full path, by a relative path, and through PATH (which
+        // an emulator does not search).
+        std::vector<std::string> runs = {
+            program_command(installed.program) + " TEXT",
+            "cd " + shell_quoted(installed.dir) + " && " + program_command("./" + std::string(c.name)) +
+                " TEXT",
+        };
+        if (!emulated()) {
+            runs.push_back("cd / && PATH=" + shell_quoted(installed.dir) + ":$PATH " + shell_quoted(c.name) +
+                           " TEXT");
+        }
+        for (const std::string& command : runs) {
+            const ProgramResult result = run_shell(command + on_a_date);
+            EXPECT_EQ(result.status, 0) << c.what << ": " << command;
+            EXPECT_TRUE(shows_header(result.out)) << c.what << ": " << command;
+        }
+    }
+}
+
+TEST(ProgramConfig, ALinkToTheProgramReadsTheFileBesideTheRealOne)
+{
+    const Installed installed = install_copy("/real", "soldek");
+    write_file(installed.dir + "/soldek.cfg", header);
+    const std::string links = make_temp_dir();
+    ASSERT_EQ(
+        run_shell("ln -s " + shell_quoted(installed.program) + " " + shell_quoted(links + "/cal")).status, 0);
+    write_file(links + "/cal.cfg", "Wrong file\r\n");
+    const ProgramResult result = run_shell(program_command(links + "/cal") + " TEXT" + on_a_date);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(shows_header(result.out));
+}
+
+TEST(ProgramConfig, HeaderLinesAppearInEveryMode)
+{
+    const Installed installed = install_copy("", "soldek");
+    write_file(installed.dir + "/soldek.cfg", header);
+    const std::string program = program_command(installed.program);
+    const ProgramResult ansi = run_shell(program + " ANSI" + on_a_date);
+    EXPECT_EQ(ansi.out.substr(0, 8 + 10 + 33 + 13),
+              std::string("\x1B[0m\x1B[2J\x1B[1;36;40m") + std::string(33, ' ') + "Black Cat BBS");
+    const ProgramResult pcb = run_shell(program + " PCB" + on_a_date);
+    EXPECT_EQ(pcb.out.substr(0, pcb.out.find("\r\n")),
+              "@CLS@@X0B" + std::string(33, ' ') + "Black Cat BBS@X07");
+    const ProgramResult utf8 = run_shell("NO_COLOR= " + program + " UTF8" + on_a_date);
+    EXPECT_EQ(utf8.out.substr(0, 4 + 10 + 33 + 13),
+              std::string("\x1B[0m\x1B[1;36;40m") + std::string(33, ' ') + "Black Cat BBS");
+}
+
+TEST(ProgramConfig, AProgramReplacedWhileItRunsStillReadsTheFileBesideIt)
+{
+    if (emulated()) {
+        GTEST_SKIP() << "the emulator answers /proc/self/exe itself";
+    }
+    const Installed installed = install_copy("", "soldek");
+    write_file(installed.dir + "/soldek.cfg", header);
+    // Run from a descriptor of the file after its name is gone, as after
+    // a package upgrade: the system's link then ends in " (deleted)".
+    const ProgramResult result =
+        run_shell("cd " + shell_quoted(installed.dir) +
+                  " && exec 3< soldek && rm soldek && exec /dev/fd/3 TEXT" + on_a_date);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(shows_header(result.out));
+}
+
+// The ways to run without /proc: the link's reading made to fail by the
+// preloaded library, everywhere; and an empty /proc in a mount namespace of
+// the run's own, where one can be had (root makes one directly, anyone else
+// inside a user namespace, which a chroot does not allow). /proc is made
+// private in it first, so nothing reaches the system's own /proc.
+std::string hiding_proc()
+{
+    return "env LD_PRELOAD=" + shell_quoted(preload_library) + " SOLDEK_TEST_NO_PROC=1 ";
+}
+
+std::string without_proc()
+{
+    return std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") +
+           " --propagation unchanged sh -c 'mount --make-rprivate /proc && mount -t tmpfs none /proc && exec "
+           "\"$0\" \"$@\"' ";
+}
+
+// Without /proc, from a working folder that holds a configuration file of
+// its own: the program reads the file beside the file it was started from,
+// however it was named, and never the working folder's.
+void expect_the_file_beside_the_program_without_proc(const std::string& no_proc)
+{
+    const Installed installed = install_copy("/bin", "soldek");
+    write_file(installed.dir + "/soldek.cfg", header);
+    // The working folder beside the program's: <root>/work and <root>/bin.
+    const std::string elsewhere = installed.dir.substr(0, installed.dir.rfind('/')) + "/work";
+    ASSERT_EQ(run_shell("mkdir " + shell_quoted(elsewhere)).status, 0);
+    write_file(elsewhere + "/soldek.cfg", "Wrong file\r\n");
+    const std::string in_elsewhere = "cd " + shell_quoted(elsewhere) + " && ";
+    struct Case {
+        const char* what;
+        std::string command;
+    };
+    const Case cases[] = {
+        {"through PATH", "env PATH=" + shell_quoted("/nonexistent:" + installed.dir) + " soldek TEXT"},
+        {"by its full path", shell_quoted(installed.program) + " TEXT"},
+        {"by a relative path", "../bin/soldek TEXT"},
+        {"named as a file of the working folder that is not there",
+         "bash -c " + shell_quoted("exec -a ./soldek ../bin/soldek TEXT")},
+        {"named after no command on PATH",
+         "bash -c " +
+             shell_quoted("PATH=/nonexistent; exec -a soldek " + shell_quoted(installed.program) + " TEXT")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramResult result = run_shell(in_elsewhere + no_proc + c.command + on_a_date);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.size(), 1620U);
+        EXPECT_TRUE(shows_header(result.out));
+        EXPECT_FALSE(shows_wrong_file(result.out));
+    }
+}
+
+TEST(ProgramConfig, WithoutProcItReadsTheFileBesideTheFileItWasStartedFrom)
+{
+    if (emulated()) {
+        GTEST_SKIP() << "the emulator answers /proc/self/exe itself";
+    }
+    expect_the_file_beside_the_program_without_proc(hiding_proc());
+}
+
+TEST(ProgramConfig, InAnEmptyProcItReadsTheFileBesideTheFileItWasStartedFrom)
+{
+    if (emulated()) {
+        GTEST_SKIP() << "the emulator answers /proc/self/exe itself";
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer build needs /proc itself";
+#else
+    if (run_shell(without_proc() + "test ! -e /proc/self/exe").status != 0) {
+        GTEST_SKIP() << "no mount namespace can be had here";
+    }
+    expect_the_file_beside_the_program_without_proc(without_proc());
+#endif
+}
+
+TEST(ProgramConfig, AnotherUsersCopyEarlierInPathIsNotTakenForTheProgram)
+{
+    if (emulated()) {
+        GTEST_SKIP() << "an emulator does not search PATH";
+    }
+    // Two copies on PATH, each with its file. The first may not be run by
+    // the user who runs the program, so the shell runs the second, and the
+    // program must read the second's file. Root may run any file with an
+    // execute bit, so root runs it as nobody; anyone else runs a copy whose
+    // owner may not execute it.
+    const std::string root = make_temp_dir();
+    ASSERT_EQ(run_shell("chmod 755 " + shell_quoted(root) + " && mkdir -m 755 " +
+                        shell_quoted(root + "/first") + " " + shell_quoted(root + "/second"))
+                  .status,
+              0);
+    for (const char* folder : {"/first", "/second"}) {
+        ASSERT_EQ(
+            run_shell("cp " + shell_quoted(soldek_binary) + " " + shell_quoted(root + folder + "/soldek"))
+                .status,
+            0);
+    }
+    write_file(root + "/first/soldek.cfg", "Wrong file\r\n");
+    write_file(root + "/second/soldek.cfg", header);
+    run_shell("chmod 644 " + shell_quoted(root + "/first/soldek.cfg") + " " +
+              shell_quoted(root + "/second/soldek.cfg"));
+    std::string as_user;
+    if (geteuid() == 0) {
+        ASSERT_EQ(run_shell("chmod 700 " + shell_quoted(root + "/first/soldek")).status, 0);
+        as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    } else {
+        ASSERT_EQ(run_shell("chmod 655 " + shell_quoted(root + "/first/soldek")).status, 0);
+    }
+    const std::string path = "PATH=" + shell_quoted(root + "/first:" + root + "/second");
+    const std::string no_proc = " LD_PRELOAD=" + shell_quoted(preload_library) + " SOLDEK_TEST_NO_PROC=1";
+    for (const std::string& way : {std::string(), no_proc}) {
+        const ProgramResult result =
+            run_shell("cd / && " + as_user + "env " + path + way + " soldek TEXT" + on_a_date);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(shows_header(result.out)) << (way.empty() ? "with /proc" : "without /proc");
+        EXPECT_FALSE(shows_wrong_file(result.out));
+    }
+}
+
+TEST(ProgramConfig, AFileThatIsThereButFailsIsAFailedRunWithNoPage)
+{
+    const Installed installed = install_copy("", "soldek");
+    const std::string config = installed.dir + "/soldek.cfg";
+    write_file(config, header);
+    struct Case {
+        const char* what;
+        const char* fault;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"too many open files", "SOLDEK_TEST_FAIL_CONFIG_OPEN=EMFILE",
+         "soldek: " + config + ": cannot open the configuration file: Too many open files\n"},
+        {"too many open files in the system", "SOLDEK_TEST_FAIL_CONFIG_OPEN=ENFILE",
+         "soldek: " + config + ": cannot open the configuration file: Too many open files in system\n"},
+        {"no memory", "SOLDEK_TEST_FAIL_CONFIG_OPEN=ENOMEM",
+         "soldek: " + config + ": cannot open the configuration file: Cannot allocate memory\n"},
+        {"an I/O error opening it", "SOLDEK_TEST_FAIL_CONFIG_OPEN=EIO",
+         "soldek: " + config + ": cannot open the configuration file: Input/output error\n"},
+        {"an I/O error reading it", "SOLDEK_TEST_FAIL_CONFIG_READ=EIO",
+         "soldek: " + config + ": cannot read the configuration file: Input/output error\n"},
+    };
+    const std::string screen = make_temp_dir() + "/CAL.TXT";
+    write_file(screen, "yesterday");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramResult result =
+            run_shell(program_with(installed.program, {c.fault}) + " TEXT" + on_a_date);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+        const ProgramResult to_file = run_shell(program_with(installed.program, {c.fault}) + " ANSI -o " +
+                                                shell_quoted(screen) + on_a_date);
+        EXPECT_EQ(to_file.status, 1);
+        EXPECT_EQ(read_file_bytes(screen), "yesterday") << "the screen of yesterday stays";
+    }
+    // A refusal is as if there were no file: the page without its header.
+    for (const char* refusal :
+         {"SOLDEK_TEST_FAIL_CONFIG_OPEN=EACCES", "SOLDEK_TEST_FAIL_CONFIG_OPEN=EPERM"}) {
+        const ProgramResult result =
+            run_shell(program_with(installed.program, {refusal}) + " TEXT" + on_a_date);
+        EXPECT_EQ(result.status, 0) << refusal;
+        EXPECT_EQ(result.err, "") << refusal;
+        EXPECT_TRUE(shows_no_header(result.out)) << refusal;
+    }
+}
+
+TEST(ProgramConfig, AHugeFileIsReadOnlyUpToItsBudget)
+{
+    struct Case {
+        const char* what;
+        std::string make; // a shell function that writes the file named $1
+        bool header;
+    };
+    const Case cases[] = {
+        {"64 MiB of CR bytes before its lines",
+         "f() { head -c 67108864 /dev/zero | tr '\\0' '\\r' > \"$1\"; printf '" + header_printf +
+             "' >> \"$1\"; }; f",
+         false},
+        {"100 MB after its lines",
+         "f() { { printf '" + header_printf + "'; head -c 100000000 /dev/zero; } > \"$1\"; }; f", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Installed installed = install_copy("", "soldek");
+        ASSERT_EQ(run_shell(c.make + " " + shell_quoted(installed.dir + "/soldek.cfg")).status, 0);
+        const std::string count = installed.dir + "/read";
+        const ProgramResult result = run_shell(
+            "timeout 10 " + program_with(installed.program, {"SOLDEK_TEST_COUNT_CONFIG_READS=" + count}) +
+            " TEXT" + on_a_date);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.size(), 1620U);
+        EXPECT_EQ(shows_header(result.out), c.header);
+        EXPECT_LE(std::stoul(read_file_bytes(count)), 4096U) << "bytes read";
+    }
+}
+
+} // namespace

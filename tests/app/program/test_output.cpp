@@ -1,0 +1,311 @@
+// The real program replacing a board's screen file with --output: a caller
+// reads yesterday's screen or today's, never an empty or a partial one, and
+// a failed run leaves yesterday's screen as it was and says why.
+#include "support/capture.hpp"
+#include "support/run_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string on_a_date = " --date 1994-12-21";
+
+std::string page_of(const char* mode)
+{
+    return run_shell(program_command(soldek_binary) + " " + mode + on_a_date).out;
+}
+
+// The names in folder other than . and .., sorted, one a line.
+std::string listing(const std::string& folder)
+{
+    return run_shell("ls -A " + shell_quoted(folder)).out;
+}
+
+struct stat status_of(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+TEST(ProgramOutput, TheFileIsReplacedAndNothingGoesToStandardOutput)
+{
+    const std::string dir = make_temp_dir();
+    for (const char* mode : {"ANSI", "PCB", "TEXT", "UTF8"}) {
+        const std::string file = dir + "/CAL." + mode;
+        write_file(file, "yesterday");
+        for (const std::string& form : {" --output " + shell_quoted(file), " --output=" + shell_quoted(file),
+                                        " -o " + shell_quoted(file)}) {
+            const ProgramResult result =
+                run_shell("NO_COLOR= " + program_command(soldek_binary) + form + " " + mode + on_a_date);
+            EXPECT_EQ(result.status, 0) << mode << form << ": " << result.err;
+            EXPECT_EQ(result.out, "") << mode;
+            EXPECT_EQ(result.err, "") << mode;
+            EXPECT_EQ(read_file_bytes(file), page_of(mode)) << mode << form;
+        }
+    }
+    EXPECT_EQ(listing(dir), "CAL.ANSI\nCAL.PCB\nCAL.TEXT\nCAL.UTF8\n");
+    // Standard output is not needed at all, not even open.
+    const ProgramResult closed = run_shell(program_command(soldek_binary) + " TEXT -o " +
+                                           shell_quoted(dir + "/CAL.TEXT") + on_a_date + " >&-");
+    EXPECT_EQ(closed.status, 0) << closed.err;
+    EXPECT_EQ(read_file_bytes(dir + "/CAL.TEXT"), page_of("TEXT"));
+}
+
+TEST(ProgramOutput, PermissionsAreTheOldFilesOrTheShellsRedirections)
+{
+    const std::string dir = make_temp_dir();
+    // A new file: 0666 less the umask, as "> file" gives it.
+    for (const char* mask : {"022", "077", "002"}) {
+        const std::string file = dir + "/NEW-" + mask;
+        const std::string shell = dir + "/SHELL-" + mask;
+        ASSERT_EQ(run_shell(std::string("umask ") + mask + " && " + program_command(soldek_binary) +
+                            " TEXT -o " + shell_quoted(file) + on_a_date + " && : > " + shell_quoted(shell))
+                      .status,
+                  0);
+        EXPECT_EQ(status_of(file).st_mode & 07777, status_of(shell).st_mode & 07777) << mask;
+    }
+    // An old file keeps its bits, whatever the umask.
+    const std::string old = dir + "/CAL.ANS";
+    write_file(old, "yesterday");
+    ASSERT_EQ(chmod(old.c_str(), 0640), 0);
+    ASSERT_EQ(run_shell("umask 077 && " + program_command(soldek_binary) + " ANSI -o " + shell_quoted(old) +
+                        on_a_date)
+                  .status,
+              0);
+    EXPECT_EQ(status_of(old).st_mode & 07777, 0640U);
+}
+
+TEST(ProgramOutput, RootReplacingAnotherUsersFileKeepsItsOwnerAndGroup)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a file to another user";
+    }
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/CAL.ANS";
+    write_file(file, "yesterday");
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(run_shell(program_command(soldek_binary) + " ANSI -o " + shell_quoted(file) + on_a_date).status,
+              0);
+    const struct stat status = status_of(file);
+    EXPECT_EQ(status.st_uid, 65534U);
+    EXPECT_EQ(status.st_gid, 65534U);
+    EXPECT_EQ(status.st_mode & 07777, 0640U);
+    EXPECT_EQ(read_file_bytes(file), page_of("ANSI"));
+}
+
+TEST(ProgramOutput, ALinkStaysAndTheFileItNamesGetsThePage)
+{
+    const std::string dir = make_temp_dir();
+    ASSERT_EQ(run_shell("mkdir " + shell_quoted(dir + "/real") + " && echo yesterday > " +
+                        shell_quoted(dir + "/real/CAL.PCB") + " && ln -s real/CAL.PCB " +
+                        shell_quoted(dir + "/CAL.PCB"))
+                  .status,
+              0);
+    const ProgramResult result = run_shell("cd " + shell_quoted(dir) + " && " +
+                                           program_command(soldek_binary) + " PCB -o CAL.PCB" + on_a_date);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(run_shell("readlink " + shell_quoted(dir + "/CAL.PCB")).out, "real/CAL.PCB\n");
+    EXPECT_EQ(read_file_bytes(dir + "/real/CAL.PCB"), page_of("PCB"));
+    EXPECT_EQ(listing(dir + "/real"), "CAL.PCB\n");
+}
+
+// A failed run: status 1, one line on standard error that says what
+// failed, nothing on standard output, yesterday's screen as it was and no
+// temporary file left behind.
+void expect_failure_leaving_yesterday(const ProgramResult& result, const std::string& folder,
+                                      const std::string& file, const std::string& err)
+{
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, err);
+    EXPECT_EQ(read_file_bytes(file), "yesterday\n");
+    EXPECT_EQ(listing(folder), file.substr(file.rfind('/') + 1) + "\n");
+}
+
+TEST(ProgramOutput, EveryFailureOnTheWayLeavesYesterdaysScreen)
+{
+    struct Case {
+        const char* what;
+        const char* fault;
+        const char* err; // after "soldek: <file>: "
+    };
+    const Case cases[] = {
+        {"a full disk", "SOLDEK_TEST_FAIL_FLUSH=ENOSPC", "cannot write the page: No space left on device"},
+        {"a disk that fails the sync", "SOLDEK_TEST_FAIL_FSYNC=EIO",
+         "cannot flush the page to the disk: Input/output error"},
+        {"a rename that fails", "SOLDEK_TEST_FAIL_RENAME=EXDEV",
+         "cannot rename the new page over it: Invalid cross-device link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir();
+        const std::string file = dir + "/CAL.ANS";
+        write_file(file, "yesterday\n");
+        const ProgramResult result =
+            run_shell(program_with(soldek_binary, {c.fault}) + " ANSI -o " + shell_quoted(file) + on_a_date);
+        expect_failure_leaving_yesterday(result, dir, file, "soldek: " + file + ": " + c.err + "\n");
+    }
+}
+
+TEST(ProgramOutput, AFolderThatCannotBeWrittenToLeavesYesterdaysScreen)
+{
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/CAL.ANS";
+    write_file(file, "yesterday\n");
+    ASSERT_EQ(run_shell("chmod 755 " + shell_quoted(dir) + " && chmod 644 " + shell_quoted(file)).status, 0);
+    // Root may write anywhere; it runs the program as nobody.
+    const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    const ProgramResult result =
+        run_shell(as_user + program_command(soldek_binary) + " ANSI -o " + shell_quoted(file) + on_a_date);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    expect_failure_leaving_yesterday(result, dir, file,
+                                     "soldek: " + file +
+                                         ": cannot create a temporary file beside it: Permission denied\n");
+}
+
+TEST(ProgramOutput, AReallyFullDiskLeavesYesterdaysScreen)
+{
+    // A file system of 8 KiB in a mount namespace of the run's own: one
+    // block holds yesterday's screen, another file the rest.
+    const std::string dir = make_temp_dir();
+    const std::string namespace_shell =
+        std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") + " --propagation private sh -c ";
+    if (run_shell(namespace_shell + shell_quoted("mount -t tmpfs -o size=8k none " + shell_quoted(dir)))
+            .status != 0) {
+        GTEST_SKIP() << "no mount namespace can be had here";
+    }
+    const std::string file = dir + "/CAL.ANS";
+    const std::string script =
+        "mount -t tmpfs -o size=8k none " + shell_quoted(dir) + " && echo yesterday > " + shell_quoted(file) +
+        " && (head -c 8192 /dev/zero > " + shell_quoted(dir + "/filler") + " 2>/dev/null; true) && " +
+        program_command(soldek_binary) + " ANSI -o " + shell_quoted(file) + on_a_date +
+        "; echo status $?; cat " + shell_quoted(file) + "; ls -A " + shell_quoted(dir);
+    const ProgramResult result = run_shell(namespace_shell + shell_quoted(script));
+    EXPECT_EQ(result.out, "status 1\nyesterday\nCAL.ANS\nfiller\n");
+    EXPECT_EQ(result.err, "soldek: " + file + ": cannot write the page: No space left on device\n");
+}
+
+// Whether the FUSE file system of the tests can be mounted here; why not
+// when it cannot.
+std::string fuse_unavailable()
+{
+#if !defined(SOLDEK_FAULTY_FS)
+    return "libfuse3 was not found when the tests were built (Debian packages fuse3, libfuse3-dev)";
+#else
+    if (emulated()) {
+        return "the file system is built for the emulated target";
+    }
+    if (access("/dev/fuse", R_OK | W_OK) != 0) {
+        return "/dev/fuse cannot be opened by this user";
+    }
+    if (!have_command("fusermount3")) {
+        return "fusermount3 is not installed (Debian package fuse3)";
+    }
+    return "";
+#endif
+}
+
+// The tests' FUSE file system mounted on a new folder, for the span of a test.
+class FaultyShare {
+public:
+    FaultyShare() : mount_point_(make_temp_dir())
+    {
+#if defined(SOLDEK_FAULTY_FS)
+        const ProgramResult mounted =
+            run_shell(shell_quoted(SOLDEK_FAULTY_FS) + " -s " + shell_quoted(mount_point_));
+        mounted_ = mounted.status == 0;
+        EXPECT_TRUE(mounted_) << "cannot mount the FUSE file system: " << mounted.err;
+#endif
+    }
+    ~FaultyShare()
+    {
+        if (mounted_) {
+            run_shell("fusermount3 -u " + shell_quoted(mount_point_));
+        }
+    }
+    FaultyShare(const FaultyShare&) = delete;
+    FaultyShare& operator=(const FaultyShare&) = delete;
+    const std::string& path() const
+    {
+        return mount_point_;
+    }
+    bool mounted() const
+    {
+        return mounted_;
+    }
+
+private:
+    std::string mount_point_;
+    bool mounted_ = false;
+};
+
+TEST(ProgramOutput, AShareThatFailsOnlyAtTheCloseOrTheSyncLeavesYesterdaysScreen)
+{
+    const std::string why_not = fuse_unavailable();
+    if (!why_not.empty()) {
+        GTEST_SKIP() << why_not;
+    }
+    const FaultyShare share;
+    ASSERT_TRUE(share.mounted());
+    struct Case {
+        const char* name;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"CAL-close-fails.ANS", "cannot write the page: Input/output error"},
+        {"CAL-sync-fails.ANS", "cannot flush the page to the disk: Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = share.path() + "/" + c.name;
+        write_file(file, "yesterday\n");
+        const ProgramResult result = run_shell("timeout 10 " + program_command(soldek_binary) + " ANSI -o " +
+                                               shell_quoted(file) + on_a_date);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "soldek: " + file + ": " + c.err + "\n");
+        EXPECT_EQ(read_file_bytes(file), "yesterday\n");
+        ASSERT_EQ(unlink(file.c_str()), 0);
+        EXPECT_EQ(listing(share.path()), "") << "no temporary file is left";
+    }
+    // A share that behaves takes the page.
+    const std::string good = share.path() + "/CAL.ANS";
+    const ProgramResult result = run_shell("timeout 10 " + program_command(soldek_binary) + " ANSI -o " +
+                                           shell_quoted(good) + on_a_date);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(read_file_bytes(good), page_of("ANSI"));
+}
+
+TEST(ProgramOutput, StandardOutputOnAShareThatFailsAtTheCloseIsAWriteError)
+{
+    const std::string why_not = fuse_unavailable();
+    if (!why_not.empty()) {
+        GTEST_SKIP() << why_not;
+    }
+    const FaultyShare share;
+    ASSERT_TRUE(share.mounted());
+    const ProgramResult result = run_shell(
+        "timeout 10 sh -c " + shell_quoted("exec " + program_command(soldek_binary) + " TEXT" + on_a_date +
+                                           " > " + shell_quoted(share.path() + "/CAL-close-fails.TXT")));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "soldek: write error: Input/output error\n");
+}
+
+TEST(ProgramOutput, AFailedCloseOfStandardOutputIsAWriteError)
+{
+    // The error injected into the program's own close of standard output.
+    const std::string out = make_temp_dir() + "/CAL.TXT";
+    const ProgramResult injected =
+        run_shell("timeout 10 " + program_with(soldek_binary, {"SOLDEK_TEST_FAIL_CLOSE=1"}) + " TEXT" +
+                  on_a_date + " > " + shell_quoted(out));
+    EXPECT_EQ(injected.status, 1);
+    EXPECT_EQ(injected.err, "soldek: write error: Input/output error\n");
+    EXPECT_EQ(read_file_bytes(out).size(), 1620U); // written, then the close failed
+}
+
+} // namespace

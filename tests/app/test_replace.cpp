@@ -1,0 +1,193 @@
+// Replacing the output file, in-process on real folders: the new page takes
+// the file's place whole, keeps its permissions, follows its links, and a
+// failure leaves everything as it was, with no temporary file behind.
+#include "app/replace.hpp"
+#include "support/capture.hpp"
+#include "support/in_process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The names in folder, sorted.
+std::vector<std::string> names_in(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    closedir(directory);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t mode_of(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+struct Replaced {
+    bool done;
+    std::string err;
+};
+
+Replaced replace_with(const std::string& path, const std::string& page)
+{
+    Replaced result{false, {}};
+    result.err = capture_stderr([&] {
+        std::FILE* stream = begin_replacement(path.c_str());
+        if (stream != nullptr) {
+            (void)std::fwrite(page.data(), 1, page.size(), stream);
+            result.done = finish_replacement(stream);
+        }
+    });
+    return result;
+}
+
+// A umask for the span of a test.
+class WithUmask {
+public:
+    explicit WithUmask(mode_t mask) : saved_(umask(mask)) {}
+    ~WithUmask() { umask(saved_); }
+    WithUmask(const WithUmask&) = delete;
+    WithUmask& operator=(const WithUmask&) = delete;
+
+private:
+    mode_t saved_;
+};
+
+TEST(Replace, ANewFileGetsThePermissionsOfTheShellsRedirection)
+{
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
+        const WithUmask umask_for_the_test(mask);
+        const std::string dir = make_temp_dir();
+        const Replaced replaced = replace_with(dir + "/CAL.ANS", "today");
+        EXPECT_TRUE(replaced.done) << replaced.err;
+        EXPECT_EQ(replaced.err, "");
+        EXPECT_EQ(read_file_bytes(dir + "/CAL.ANS"), "today");
+        EXPECT_EQ(mode_of(dir + "/CAL.ANS"), 0666 & ~mask) << std::oct << mask;
+        EXPECT_EQ(names_in(dir), std::vector<std::string>{"CAL.ANS"});
+    }
+}
+
+TEST(Replace, AnExistingFileKeepsItsPermissionBits)
+{
+    const WithUmask umask_for_the_test(077);
+    for (const mode_t mode : {mode_t{0644}, mode_t{0640}, mode_t{0600}, mode_t{0444}, mode_t{0664}}) {
+        const std::string dir = make_temp_dir();
+        write_file(dir + "/CAL.PCB", "yesterday");
+        ASSERT_EQ(chmod((dir + "/CAL.PCB").c_str(), mode), 0);
+        const Replaced replaced = replace_with(dir + "/CAL.PCB", "today");
+        EXPECT_TRUE(replaced.done) << replaced.err;
+        EXPECT_EQ(read_file_bytes(dir + "/CAL.PCB"), "today");
+        EXPECT_EQ(mode_of(dir + "/CAL.PCB"), mode) << std::oct << mode;
+        EXPECT_EQ(names_in(dir), std::vector<std::string>{"CAL.PCB"});
+    }
+}
+
+TEST(Replace, ALinkStaysAndTheFileItNamesIsReplaced)
+{
+    struct Case {
+        const char* what;
+        const char* link;     // the link's text, in folder "links"
+        const char* replaced; // the file that must get the page, from the root
+        bool exists;          // the file is there before
+    };
+    const Case cases[] = {
+        {"an absolute link", "@/boards/CAL.ANS", "boards/CAL.ANS", true},
+        {"a relative link", "../boards/CAL.ANS", "boards/CAL.ANS", true},
+        {"a link to a link", "second", "boards/CAL.ANS", true},
+        {"a link to a file not there yet", "../boards/NEW.ANS", "boards/NEW.ANS", false},
+    };
+    for (const Case& c : cases) {
+        const std::string root = make_temp_dir();
+        ASSERT_EQ(mkdir((root + "/boards").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((root + "/links").c_str(), 0755), 0);
+        write_file(root + "/boards/CAL.ANS", "yesterday");
+        ASSERT_EQ(symlink("../boards/CAL.ANS", (root + "/links/second").c_str()), 0);
+        std::string text = c.link;
+        if (text[0] == '@') {
+            text = root + text.substr(1);
+        }
+        ASSERT_EQ(symlink(text.c_str(), (root + "/links/CAL.ANS").c_str()), 0);
+
+        const Replaced replaced = replace_with(root + "/links/CAL.ANS", "today");
+        EXPECT_TRUE(replaced.done) << c.what << ": " << replaced.err;
+        EXPECT_EQ(read_file_bytes(root + "/" + c.replaced), "today") << c.what;
+        char target[4096] = {};
+        ASSERT_GT(readlink((root + "/links/CAL.ANS").c_str(), target, sizeof target - 1), 0) << c.what;
+        EXPECT_EQ(std::string(target), text) << c.what << ": the link stays";
+        EXPECT_EQ(names_in(root + "/links"), (std::vector<std::string>{"CAL.ANS", "second"})) << c.what;
+        const std::vector<std::string> boards =
+            c.exists ? std::vector<std::string>{"CAL.ANS"} : std::vector<std::string>{"CAL.ANS", "NEW.ANS"};
+        EXPECT_EQ(names_in(root + "/boards"), boards) << c.what;
+    }
+}
+
+TEST(Replace, WhatCannotBeReplacedIsLeftAsItWasAndSaysWhy)
+{
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string err;
+    };
+    const std::string root = make_temp_dir();
+    ASSERT_EQ(mkdir((root + "/folder").c_str(), 0755), 0);
+    write_file(root + "/file", "x");
+    ASSERT_EQ(symlink("loop", (root + "/loop").c_str()), 0);
+    // A name the folder takes, with no room left for the temporary file's.
+    const std::string long_name = root + "/" + std::string(250, 'n');
+    const Case cases[] = {
+        {"a folder", root + "/folder", "soldek: " + root + "/folder: cannot replace it: Is a directory\n"},
+        {"a missing folder", root + "/missing/CAL.ANS",
+         "soldek: " + root +
+             "/missing/CAL.ANS: cannot create a temporary file beside it: No such file or directory\n"},
+        {"a file where a folder should be", root + "/file/CAL.ANS",
+         "soldek: " + root + "/file/CAL.ANS: cannot replace it: Not a directory\n"},
+        {"a device", "/dev/null", "soldek: /dev/null: cannot replace it, as it is not a regular file\n"},
+        {"a link that leads round in a loop", root + "/loop",
+         "soldek: " + root + "/loop: cannot follow its links: Too many levels of symbolic links\n"},
+        {"a name too long for the folder", long_name,
+         "soldek: " + long_name + ": cannot create a temporary file beside it: File name too long\n"},
+    };
+    for (const Case& c : cases) {
+        const Replaced replaced = replace_with(c.path, "today");
+        EXPECT_FALSE(replaced.done) << c.what;
+        EXPECT_EQ(replaced.err, c.err) << c.what;
+    }
+    EXPECT_EQ(names_in(root), (std::vector<std::string>{"file", "folder", "loop"}));
+    EXPECT_EQ(read_file_bytes(root + "/file"), "x");
+}
+
+TEST(Replace, ARunWithOutputWritesTheFileAndNothingToItsOutput)
+{
+    const std::string dir = make_temp_dir();
+    for (const char* mode : {"ANSI", "PCB", "TEXT", "UTF8"}) {
+        const std::string file = dir + "/CAL." + mode;
+        const InProcessRun run = run_in_process({mode, "--output", file, "--date", "1994-12-21"});
+        EXPECT_EQ(run.status, 0) << mode << ": " << run.err;
+        EXPECT_EQ(run.out, "") << mode;
+        EXPECT_EQ(read_file_bytes(file), render_page(mode, {1994, 12, 21})) << mode;
+    }
+    // A run that fails before its page leaves the old file whole.
+    write_file(dir + "/OLD.ANS", "yesterday");
+    const InProcessRun refused = run_in_process({"ANSI", "-o", dir + "/OLD.ANS", "-d", "2026-02-30"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(read_file_bytes(dir + "/OLD.ANS"), "yesterday");
+    EXPECT_EQ(names_in(dir).size(), 5U);
+}
+
+} // namespace
