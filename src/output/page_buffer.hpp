@@ -6,15 +6,23 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 // The largest page any writer makes: 25 ANSI rows of 80 cells, each cell
 // with the longest colour sequence ("\x1B[1;5;37;47m", 12 bytes) and a
 // character of up to three bytes in UTF-8, come to under 31 kilobytes.
 inline constexpr std::size_t page_capacity = 32768;
 
-// Room past the end of a page buffer for the writers' sixteen-byte moves,
-// which may store a little beyond the end of what they add.
-inline constexpr std::size_t page_slack = 32;
+// Room past the end of a page buffer for the writers' moves of sixteen and
+// 48 bytes, which may store a little beyond the end of what they add.
+inline constexpr std::size_t page_slack = 64;
+
+// A text whose length the compiler knows, without its NUL, at end.
+template <std::size_t size> unsigned char* add_bytes(unsigned char* end, const char (&text)[size])
+{
+    std::memcpy(end, text, size - 1);
+    return end + size - 1;
+}
 
 // Every line end of a page is CR LF, on every platform.
 inline unsigned char* add_line_end(unsigned char* end)

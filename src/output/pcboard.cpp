@@ -3,7 +3,8 @@
 #include "output/page_buffer.hpp"
 #include "output/row_scan.hpp"
 #include "screen/layout.hpp"
-#include "screen/text.hpp"
+
+#include <algorithm>
 
 namespace {
 
@@ -43,14 +44,15 @@ int last_shown_column(Cell (&row)[screen_columns], RowBytes& bytes)
 void write_pcboard(std::FILE* out)
 {
     ScreenImage& image = *current_image;
-    unsigned char* end = append_text(page, "@CLS@");
+    unsigned char* end = add_bytes(page, "@CLS@");
     for (int r = 0; r < pcboard_rows; ++r) {
         row_scan::split_row(image.cells[r], row_bytes);
         const int last = last_shown_column(image.cells[r], row_bytes);
         // A colour code stands before the first cell and before each run of
         // cells whose attribute differs from the cell before.
-        for (int first = 0; first <= last;) {
-            const int next = row_scan::run_end(row_bytes, first, last + 1);
+        RunStarts runs = row_scan::run_starts(row_bytes);
+        for (int first = next_run_start(runs); first <= last;) {
+            const int next = std::min(next_run_start(runs), last + 1);
             end = add_colour_code(end, row_bytes.attributes[first]);
             end = row_scan::copy_run(end, row_bytes.characters + first, next - first);
             first = next;

@@ -21,15 +21,15 @@ inline void copy_characters(const Cell (&row)[screen_columns], unsigned char* ou
     }
 }
 
-// The end of the run of equal attributes that starts at first, up to limit.
-inline int run_end(const RowBytes& bytes, int first, int limit)
+inline RunStarts run_starts(const RowBytes& bytes)
 {
-    const unsigned char attribute = bytes.attributes[first];
-    int next = first + 1;
-    while (next < limit && bytes.attributes[next] == attribute) {
-        ++next;
+    RunStarts starts{1, 0};
+    for (int c = 1; c < screen_columns; ++c) {
+        if (bytes.attributes[c] != bytes.attributes[c - 1]) {
+            (c < 64 ? starts.low : starts.high) |= std::uint64_t{1} << (c % 64);
+        }
     }
-    return next;
+    return starts;
 }
 
 // The column of the row's last cell that is not blank, or -1.
@@ -54,16 +54,36 @@ inline unsigned char* copy_run(unsigned char* end, const unsigned char* from, in
 }
 
 // Copies the sixteen bytes at from to out and returns how many of them,
-// from the first, are ASCII other than CR: the bytes that reach a UTF-8
-// page as they are.
-inline int copy_plain_prefix(unsigned char* out, const unsigned char* from)
+// from the first, are ASCII: the bytes that are the same in UTF-8.
+inline int copy_ascii_prefix(unsigned char* out, const unsigned char* from)
 {
     std::memcpy(out, from, copy_chunk);
-    int plain = 0;
-    while (plain < copy_chunk && from[plain] < 0x80 && from[plain] != '\r') {
-        ++plain;
+    int ascii = 0;
+    while (ascii < copy_chunk && from[ascii] < 0x80) {
+        ++ascii;
     }
-    return plain;
+    return ascii;
+}
+
+// Whether the count bytes at from are all ASCII.
+inline bool all_ascii(const unsigned char* from, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (from[i] >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// How many of the bytes at from, up to limit, are the same as the first.
+inline int same_prefix(const unsigned char* from, int limit)
+{
+    int same = 1;
+    while (same < limit && from[same] == from[0]) {
+        ++same;
+    }
+    return same;
 }
 
 } // namespace portable_scan

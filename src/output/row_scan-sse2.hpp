@@ -5,7 +5,8 @@
 
 namespace sse2_scan {
 
-static_assert(sizeof(Cell) == 2 && screen_columns % 16 == 0, "rows are split sixteen cells at a time");
+static_assert(sizeof(Cell) == 2 && screen_columns == 80,
+              "rows are read sixteen cells at a time, in five steps");
 
 inline __m128i load(const void* from)
 {
@@ -40,20 +41,18 @@ inline void copy_characters(const Cell (&row)[screen_columns], unsigned char* ou
     }
 }
 
-// Sixteen attributes at a time; the first that differs ends the run.
-inline int run_end(const RowBytes& bytes, int first, int limit)
+// Sixteen attributes at a time, each against the one before it.
+inline RunStarts run_starts(const RowBytes& bytes)
 {
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(bytes.attributes[first]));
-    for (int next = first + 1; next < limit; next += copy_chunk) {
-        const auto differ =
-            static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(load(bytes.attributes + next), wanted))) &
-            0xFFFFU;
-        if (differ != 0) {
-            next += __builtin_ctz(differ);
-            return next < limit ? next : limit;
-        }
+    std::uint64_t differ[5];
+    for (int chunk = 0; chunk < 5; ++chunk) {
+        const __m128i attributes = load(bytes.attributes + 16 * chunk);
+        const __m128i before =
+            chunk == 0 ? _mm_slli_si128(attributes, 1) : load(bytes.attributes + 16 * chunk - 1);
+        differ[chunk] =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(attributes, before))) & 0xFFFFU;
     }
-    return limit;
+    return {differ[0] | differ[1] << 16 | differ[2] << 32 | differ[3] << 48 | 1U, differ[4]};
 }
 
 // Sixteen cells at a time from the right.
@@ -83,13 +82,40 @@ inline unsigned char* copy_run(unsigned char* end, const unsigned char* from, in
     return end + count;
 }
 
-inline int copy_plain_prefix(unsigned char* out, const unsigned char* from)
+inline int copy_ascii_prefix(unsigned char* out, const unsigned char* from)
 {
     const __m128i bytes = load(from);
     store(out, bytes);
-    const auto special = static_cast<unsigned>(_mm_movemask_epi8(bytes) |
-                                               _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
-    return special == 0 ? copy_chunk : __builtin_ctz(special);
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    return high == 0 ? copy_chunk : __builtin_ctz(high);
+}
+
+inline bool all_ascii(const unsigned char* from, int count)
+{
+    for (int at = 0; at < count; at += copy_chunk) {
+        auto high = static_cast<unsigned>(_mm_movemask_epi8(load(from + at)));
+        if (count - at < copy_chunk) {
+            high &= (1U << (count - at)) - 1;
+        }
+        if (high != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline int same_prefix(const unsigned char* from, int limit)
+{
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(from[0]));
+    for (int at = 0; at < limit; at += copy_chunk) {
+        const auto differ =
+            static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(load(from + at), wanted))) & 0xFFFFU;
+        if (differ != 0) {
+            at += __builtin_ctz(differ);
+            return at < limit ? at : limit;
+        }
+    }
+    return limit;
 }
 
 } // namespace sse2_scan

@@ -1,6 +1,6 @@
 // Reading one image row fast: the row taken apart into its characters and
-// its attributes, the end of a run of one attribute, the last cell a
-// PCBoard line shows, and the copy of a run of characters. Each exists
+// its attributes, where its runs of one attribute start, the last cell a
+// PCBoard line shows, and the copies of runs of characters. Each exists
 // twice, with the same results: in plain loops, for every processor, and
 // with SSE2, which every x86-64 has. The writers use the SSE2 ones where
 // the processor has them, unless the build is configured with
@@ -8,6 +8,9 @@
 #pragma once
 
 #include "screen/image.hpp"
+
+#include <bit>
+#include <cstdint>
 
 // Room past the row in both arrays for the sixteen-byte moves. Keep a
 // RowBytes in static storage, so that this room stays zero.
@@ -23,6 +26,31 @@ struct RowBytes {
 constexpr bool is_blank(unsigned char glyph, unsigned char attribute)
 {
     return (glyph == 0x00 || glyph == 0x20 || glyph == 0xFF) && attribute <= 0x0F;
+}
+
+// The columns where a row's runs of one attribute start, as bits: bit c of
+// the 80 is set when c is 0 or cell c's attribute differs from cell c - 1's.
+// Handed out from the left by next_run_start.
+struct RunStarts {
+    std::uint64_t low;  // columns 0-63
+    std::uint64_t high; // columns 64-79
+};
+
+// The first start not handed out yet, which it takes from starts; 80 when
+// all have been.
+inline int next_run_start(RunStarts& starts)
+{
+    if (starts.low != 0) {
+        const int column = std::countr_zero(starts.low);
+        starts.low &= starts.low - 1;
+        return column;
+    }
+    if (starts.high != 0) {
+        const int column = 64 + std::countr_zero(starts.high);
+        starts.high &= starts.high - 1;
+        return column;
+    }
+    return screen_columns;
 }
 
 #include "output/row_scan-portable.hpp"

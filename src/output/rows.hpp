@@ -15,9 +15,12 @@ extern int plain_output;
 // columns.
 void write_rows(const ScreenImage& image, std::int16_t rows, std::int16_t columns, std::FILE* out);
 
-// The bytes write_rows writes, added at end (a page buffer) without writing
-// them. The ANSI page starts with a reset and, with clear_screen, a
-// clear-screen sequence.
-unsigned char* add_ansi_rows(unsigned char* end, const ScreenImage& image, int rows, int columns,
-                             bool clear_screen);
-unsigned char* add_plain_rows(unsigned char* end, const ScreenImage& image, int rows, int columns);
+// How a page of rows is written: for a board, as write_rows writes it
+// (code page 437, CR LF line ends, the ANSI page starting with a clear
+// screen), or for a terminal that reads UTF-8 (the characters in UTF-8, LF
+// line ends, no clear screen). The colour sequences are the same.
+enum class RowsFor { board, utf8_terminal };
+
+// The page write_rows writes, or its form for a terminal, added at end (a
+// page buffer) without writing it; returns the new end.
+unsigned char* add_rows(unsigned char* end, const ScreenImage& image, int rows, int columns, RowsFor form);

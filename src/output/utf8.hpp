@@ -5,13 +5,44 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 // The rows as write_rows makes them (ANSI, or text with plain_output set),
 // with three changes for a modern terminal: no clear-screen sequence, LF
 // line ends, and every character in UTF-8, as iconv's CP437 table maps it.
 void write_utf8(const ScreenImage& image, std::int16_t rows, std::int16_t columns, std::FILE* out);
 
-// The code page 437 bytes from in to end as UTF-8 at out, each CR LF as LF;
-// returns the end of what it wrote. out needs room for three bytes a byte.
-// Both buffers need page_slack bytes of room past their ends.
-unsigned char* convert_to_utf8(const unsigned char* in, const unsigned char* end, unsigned char* out);
+// A character of code page 437 from 0x80 up, in UTF-8: its bytes in a slot
+// of four copied in one move, the slot's last byte the length; and the
+// character repeated over 48 bytes (16 characters of three bytes, or 24 of
+// two), to fill a run of one character, as the edges of the boxes are, in
+// strides of 48.
+struct Utf8Glyph {
+    unsigned char bytes[4];
+    unsigned char repeated[48];
+};
+
+struct Utf8GlyphTable {
+    Utf8Glyph of[128]; // for the bytes 0x80 to 0xFF
+};
+
+extern const Utf8GlyphTable utf8_glyphs;
+
+// count times the glyph at end; may write up to 47 bytes past them.
+inline unsigned char* add_glyphs(unsigned char* end, const Utf8Glyph& glyph, int count)
+{
+    if (count == 1) {
+        std::memcpy(end, glyph.bytes, sizeof glyph.bytes);
+        return end + glyph.bytes[3];
+    }
+    const int length = count * glyph.bytes[3];
+    for (int at = 0; at < length; at += static_cast<int>(sizeof glyph.repeated)) {
+        std::memcpy(end + at, glyph.repeated, sizeof glyph.repeated);
+    }
+    return end + length;
+}
+
+// The count code page 437 bytes at from as UTF-8 at end; returns the new
+// end. May read up to fifteen bytes past the bytes and write up to 47 past
+// what it adds, which the row and page buffers have room for.
+unsigned char* add_utf8(unsigned char* end, const unsigned char* from, int count);

@@ -85,24 +85,46 @@ TEST(RowScan, SplittingACopyOfTheCharactersAndTheLastShownCellAgree)
     }
 }
 
-TEST(RowScan, RunsEndAtTheSameColumnFromEveryStartAndLimit)
+TEST(RowScan, RunsStartAtTheSameColumnsAndAreHandedOutInOrder)
 {
     static RowBytes bytes;
     for (const std::vector<Cell>& cells : patterns()) {
         Cell row[screen_columns];
         load(cells, row);
         portable_scan::split_row(row, bytes);
-        for (int first = 0; first < screen_columns; ++first) {
-            for (int limit = first + 1; limit <= screen_columns; ++limit) {
-                ASSERT_EQ(portable_scan::run_end(bytes, first, limit),
-                          sse2_scan::run_end(bytes, first, limit))
-                    << "from " << first << " up to " << limit;
-            }
+        RunStarts plain = portable_scan::run_starts(bytes);
+        RunStarts sse2 = sse2_scan::run_starts(bytes);
+        ASSERT_EQ(plain.low, sse2.low);
+        ASSERT_EQ(plain.high, sse2.high);
+        // Handed out, they are the columns where the attribute changes.
+        int expected = 0;
+        for (int column = next_run_start(plain); column < screen_columns; column = next_run_start(plain)) {
+            ASSERT_EQ(column, expected);
+            do {
+                ++expected;
+            } while (expected < screen_columns &&
+                     cells[static_cast<std::size_t>(expected)].attribute ==
+                         cells[static_cast<std::size_t>(expected) - 1].attribute);
+        }
+        ASSERT_EQ(expected, screen_columns);
+        ASSERT_EQ(next_run_start(plain), screen_columns) << "and no more after the last";
+    }
+}
+
+TEST(RowScan, RunsOfOneByteEndAtTheSameColumn)
+{
+    unsigned char bytes[screen_columns + copy_chunk] = {};
+    for (int length = 1; length <= screen_columns; ++length) {
+        for (int limit = 1; limit <= screen_columns; ++limit) {
+            std::memset(bytes, 0xDC, sizeof bytes);
+            bytes[length < screen_columns ? length : 0] = length < screen_columns ? 'x' : 0xDC;
+            ASSERT_EQ(portable_scan::same_prefix(bytes, limit), sse2_scan::same_prefix(bytes, limit))
+                << length << " up to " << limit;
         }
     }
 }
 
-TEST(RowScan, CopiesAndPlainPrefixesAgree)
+TEST(RowScan, CopiesAndAsciiPrefixesAgree)
 {
     unsigned char from[64 + copy_chunk];
     for (int i = 0; i < 64 + copy_chunk; ++i) {
@@ -115,7 +137,7 @@ TEST(RowScan, CopiesAndPlainPrefixesAgree)
         ASSERT_EQ(sse2_scan::copy_run(sse2, from, count) - sse2, count);
         ASSERT_EQ(std::memcmp(plain, sse2, static_cast<std::size_t>(count)), 0) << count;
     }
-    // Each byte value at each place of a step, in a step of plain ASCII.
+    // Each byte value at each place of a step of ASCII.
     for (int value = 0; value < 256; ++value) {
         for (int at = 0; at < copy_chunk; ++at) {
             unsigned char step[copy_chunk];
@@ -123,7 +145,7 @@ TEST(RowScan, CopiesAndPlainPrefixesAgree)
             step[at] = static_cast<unsigned char>(value);
             unsigned char plain[copy_chunk];
             unsigned char sse2[copy_chunk];
-            ASSERT_EQ(portable_scan::copy_plain_prefix(plain, step), sse2_scan::copy_plain_prefix(sse2, step))
+            ASSERT_EQ(portable_scan::copy_ascii_prefix(plain, step), sse2_scan::copy_ascii_prefix(sse2, step))
                 << "byte " << value << " at " << at;
             ASSERT_EQ(std::memcmp(plain, sse2, sizeof plain), 0);
         }

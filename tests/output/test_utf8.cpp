@@ -3,8 +3,11 @@
 // UTF-8 as iconv's CP437 table maps it.
 #include "output/page_buffer.hpp"
 #include "output/utf8.hpp"
+
 #include "support/capture.hpp"
 #include "support/in_process.hpp"
+#include <algorithm>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -37,12 +40,14 @@ bool iconv_has_cp437()
     return !iconv_utf8("a").empty();
 }
 
+// The bytes through add_utf8, with garbage past them that must not show.
 std::string converted(const std::string& cp437)
 {
     static unsigned char in[page_capacity + page_slack];
     static unsigned char out[3 * page_capacity + page_slack];
+    std::fill(std::begin(in), std::end(in), 0xDB);
     std::copy(cp437.begin(), cp437.end(), in);
-    const unsigned char* end = convert_to_utf8(in, in + cp437.size(), out);
+    const unsigned char* end = add_utf8(out, in, static_cast<int>(cp437.size()));
     return {reinterpret_cast<const char*>(out), static_cast<std::size_t>(end - out)};
 }
 
@@ -69,33 +74,21 @@ TEST(Utf8, EveryByteIsWrittenAsIconvMapsIt)
     }
 }
 
-TEST(Utf8, LineEndsAndRunsOfEveryLengthAcrossTheSixteenByteSteps)
+TEST(Utf8, RunsOfEveryLengthAcrossTheSixteenByteSteps)
 {
     if (!iconv_has_cp437()) {
         GTEST_SKIP() << "this system's iconv has no CP437";
     }
-    struct Case {
-        const char* what;
-        std::string in;
-        std::string want; // in the terms of iconv, after the line ends
-    };
-    const Case cases[] = {
-        {"CR LF becomes LF", "ab\r\ncd\r\n", "ab\ncd\n"},
-        {"a CR on its own stays", "a\rb\r", "a\rb\r"},
-        {"nothing", "", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(converted(c.in), iconv_utf8(c.want)) << c.what;
-    }
-    // A high byte, a line end and escape sequences at every offset around
-    // the steps of sixteen, in runs of every length.
+    EXPECT_EQ(converted(""), "");
+    // High bytes and ASCII at every offset around the steps of sixteen, in
+    // runs of every length, ending in either.
     for (std::size_t offset = 0; offset < 40; ++offset) {
         for (std::size_t run = 1; run < 40; run += 3) {
-            const std::string in = std::string(offset, 'x') + std::string(run, '\xDC') + "\x1B[0m\r\n" +
-                                   std::string(run, ' ') + "\xF9";
-            const std::string want = std::string(offset, 'x') + std::string(run, '\xDC') + "\x1B[0m\n" +
-                                     std::string(run, ' ') + "\xF9";
-            ASSERT_EQ(converted(in), iconv_utf8(want)) << "offset " << offset << ", run " << run;
+            for (const char* last : {"", "x", "\xF9"}) {
+                const std::string in = std::string(offset, 'x') + std::string(run, '\xDC') + "\x1B[0m" +
+                                       std::string(run, ' ') + "\xF9" + last;
+                ASSERT_EQ(converted(in), iconv_utf8(in)) << "offset " << offset << ", run " << run;
+            }
         }
     }
 }
