@@ -126,16 +126,11 @@ void remove_temporary()
     (void)unlink(replacement.temporary);
 }
 
-// Gives the temporary file what the replaced one had: its owner and group
-// where the system lets us (root may; anyone may keep a group they are in),
-// then its permission bits, which a change of owner may have cut.
-bool take_over(const struct stat& existing)
+// Gives the temporary file the permission bits of the replaced one. (Its
+// owner is whoever runs the program, as for any new file: a board's nightly
+// job runs as the board's own user.)
+bool keep_permissions(const struct stat& existing)
 {
-    if (fchown(replacement.file, existing.st_uid, existing.st_gid) != 0 &&
-        fchown(replacement.file, static_cast<uid_t>(-1), existing.st_gid) != 0) {
-        // Neither: the new page belongs to whoever runs the program, as a
-        // copy would.
-    }
     if (fchmod(replacement.file, existing.st_mode & 07777) != 0) {
         return refuse("cannot give the new page the file's permissions", errno);
     }
@@ -190,7 +185,7 @@ std::FILE* begin_replacement(const char* path)
         return nullptr;
     }
     std::FILE* stream = nullptr;
-    if (!exists || take_over(existing)) {
+    if (!exists || keep_permissions(existing)) {
         stream = fdopen(replacement.file, "wb");
         if (stream == nullptr) {
             refuse("cannot write the page", errno);

@@ -129,7 +129,7 @@ int write_page(const CommandLine& command, std::FILE* out)
 bool colour_declined(const char* const* environment)
 {
     for (; environment != nullptr && *environment != nullptr; ++environment) {
-        const char* const value = after_prefix(*environment, "NO_COLOR=");
+        const char* const value = **environment == 'N' ? after_prefix(*environment, "NO_COLOR=") : nullptr;
         if (value != nullptr) {
             return *value != '\0';
         }

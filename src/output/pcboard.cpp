@@ -50,9 +50,9 @@ void write_pcboard(std::FILE* out)
         const int last = last_shown_column(image.cells[r], row_bytes);
         // A colour code stands before the first cell and before each run of
         // cells whose attribute differs from the cell before.
-        RunStarts runs = row_scan::run_starts(row_bytes);
-        for (int first = next_run_start(runs); first <= last;) {
-            const int next = std::min(next_run_start(runs), last + 1);
+        ColumnSet runs = row_scan::changes(row_bytes.attributes);
+        for (int first = take_first(runs); first <= last;) {
+            const int next = std::min(take_first(runs), last + 1);
             end = add_colour_code(end, row_bytes.attributes[first]);
             end = row_scan::copy_run(end, row_bytes.characters + first, next - first);
             first = next;

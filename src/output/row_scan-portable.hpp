@@ -21,15 +21,29 @@ inline void copy_characters(const Cell (&row)[screen_columns], unsigned char* ou
     }
 }
 
-inline RunStarts run_starts(const RowBytes& bytes)
+// The columns where a run of one value starts in the 80 bytes at row:
+// column 0, and each whose byte differs from the one before.
+inline ColumnSet changes(const unsigned char* row)
 {
-    RunStarts starts{1, 0};
+    ColumnSet starts{1, 0};
     for (int c = 1; c < screen_columns; ++c) {
-        if (bytes.attributes[c] != bytes.attributes[c - 1]) {
+        if (row[c] != row[c - 1]) {
             (c < 64 ? starts.low : starts.high) |= std::uint64_t{1} << (c % 64);
         }
     }
     return starts;
+}
+
+// The columns whose byte of the 80 at row is beyond ASCII.
+inline ColumnSet beyond_ascii(const unsigned char* row)
+{
+    ColumnSet high{0, 0};
+    for (int c = 0; c < screen_columns; ++c) {
+        if (row[c] >= 0x80) {
+            (c < 64 ? high.low : high.high) |= std::uint64_t{1} << (c % 64);
+        }
+    }
+    return high;
 }
 
 // The column of the row's last cell that is not blank, or -1.
@@ -51,39 +65,6 @@ inline unsigned char* copy_run(unsigned char* end, const unsigned char* from, in
         std::memcpy(end + i, from + i, copy_chunk);
     }
     return end + count;
-}
-
-// Copies the sixteen bytes at from to out and returns how many of them,
-// from the first, are ASCII: the bytes that are the same in UTF-8.
-inline int copy_ascii_prefix(unsigned char* out, const unsigned char* from)
-{
-    std::memcpy(out, from, copy_chunk);
-    int ascii = 0;
-    while (ascii < copy_chunk && from[ascii] < 0x80) {
-        ++ascii;
-    }
-    return ascii;
-}
-
-// Whether the count bytes at from are all ASCII.
-inline bool all_ascii(const unsigned char* from, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        if (from[i] >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// How many of the bytes at from, up to limit, are the same as the first.
-inline int same_prefix(const unsigned char* from, int limit)
-{
-    int same = 1;
-    while (same < limit && from[same] == from[0]) {
-        ++same;
-    }
-    return same;
 }
 
 } // namespace portable_scan

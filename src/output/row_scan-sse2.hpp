@@ -41,18 +41,26 @@ inline void copy_characters(const Cell (&row)[screen_columns], unsigned char* ou
     }
 }
 
-// Sixteen attributes at a time, each against the one before it.
-inline RunStarts run_starts(const RowBytes& bytes)
+// Sixteen bytes at a time, each against the one before it.
+inline ColumnSet changes(const unsigned char* row)
 {
     std::uint64_t differ[5];
     for (int chunk = 0; chunk < 5; ++chunk) {
-        const __m128i attributes = load(bytes.attributes + 16 * chunk);
-        const __m128i before =
-            chunk == 0 ? _mm_slli_si128(attributes, 1) : load(bytes.attributes + 16 * chunk - 1);
-        differ[chunk] =
-            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(attributes, before))) & 0xFFFFU;
+        const __m128i bytes = load(row + 16 * chunk);
+        const __m128i before = chunk == 0 ? _mm_slli_si128(bytes, 1) : load(row + 16 * chunk - 1);
+        differ[chunk] = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, before))) & 0xFFFFU;
     }
     return {differ[0] | differ[1] << 16 | differ[2] << 32 | differ[3] << 48 | 1U, differ[4]};
+}
+
+// The high bit of each byte, sixteen at a time.
+inline ColumnSet beyond_ascii(const unsigned char* row)
+{
+    std::uint64_t high[5];
+    for (int chunk = 0; chunk < 5; ++chunk) {
+        high[chunk] = static_cast<unsigned>(_mm_movemask_epi8(load(row + 16 * chunk)));
+    }
+    return {high[0] | high[1] << 16 | high[2] << 32 | high[3] << 48, high[4]};
 }
 
 // Sixteen cells at a time from the right.
@@ -80,42 +88,6 @@ inline unsigned char* copy_run(unsigned char* end, const unsigned char* from, in
         store(end + i, load(from + i));
     }
     return end + count;
-}
-
-inline int copy_ascii_prefix(unsigned char* out, const unsigned char* from)
-{
-    const __m128i bytes = load(from);
-    store(out, bytes);
-    const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-    return high == 0 ? copy_chunk : __builtin_ctz(high);
-}
-
-inline bool all_ascii(const unsigned char* from, int count)
-{
-    for (int at = 0; at < count; at += copy_chunk) {
-        auto high = static_cast<unsigned>(_mm_movemask_epi8(load(from + at)));
-        if (count - at < copy_chunk) {
-            high &= (1U << (count - at)) - 1;
-        }
-        if (high != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-inline int same_prefix(const unsigned char* from, int limit)
-{
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(from[0]));
-    for (int at = 0; at < limit; at += copy_chunk) {
-        const auto differ =
-            static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(load(from + at), wanted))) & 0xFFFFU;
-        if (differ != 0) {
-            at += __builtin_ctz(differ);
-            return at < limit ? at : limit;
-        }
-    }
-    return limit;
 }
 
 } // namespace sse2_scan

@@ -1,5 +1,6 @@
 // Reading one image row fast: the row taken apart into its characters and
-// its attributes, where its runs of one attribute start, the last cell a
+// its attributes, where its runs of one attribute or of one character
+// start and where its characters beyond ASCII stand, the last cell a
 // PCBoard line shows, and the copies of runs of characters. Each exists
 // twice, with the same results: in plain loops, for every processor, and
 // with SSE2, which every x86-64 has. The writers use the SSE2 ones where
@@ -28,29 +29,41 @@ constexpr bool is_blank(unsigned char glyph, unsigned char attribute)
     return (glyph == 0x00 || glyph == 0x20 || glyph == 0xFF) && attribute <= 0x0F;
 }
 
-// The columns where a row's runs of one attribute start, as bits: bit c of
-// the 80 is set when c is 0 or cell c's attribute differs from cell c - 1's.
-// Handed out from the left by next_run_start.
-struct RunStarts {
+// A set of the 80 columns of a row, as bits: column c is bit c.
+struct ColumnSet {
     std::uint64_t low;  // columns 0-63
     std::uint64_t high; // columns 64-79
 };
 
-// The first start not handed out yet, which it takes from starts; 80 when
-// all have been.
-inline int next_run_start(RunStarts& starts)
+// The first column of set, which it takes out of it; 80 when it is empty.
+inline int take_first(ColumnSet& set)
 {
-    if (starts.low != 0) {
-        const int column = std::countr_zero(starts.low);
-        starts.low &= starts.low - 1;
+    if (set.low != 0) {
+        const int column = std::countr_zero(set.low);
+        set.low &= set.low - 1;
         return column;
     }
-    if (starts.high != 0) {
-        const int column = 64 + std::countr_zero(starts.high);
-        starts.high &= starts.high - 1;
+    if (set.high != 0) {
+        const int column = 64 + std::countr_zero(set.high);
+        set.high &= set.high - 1;
         return column;
     }
     return screen_columns;
+}
+
+// The first column of set from column from (at most 80) on; 80 when there
+// is none.
+inline int first_from(const ColumnSet& set, int from)
+{
+    if (from < 64) {
+        const std::uint64_t low = set.low & ~std::uint64_t{0} << from;
+        if (low != 0) {
+            return std::countr_zero(low);
+        }
+        from = 64;
+    }
+    const std::uint64_t high = set.high & ~std::uint64_t{0} << (from - 64);
+    return high != 0 ? 64 + std::countr_zero(high) : screen_columns;
 }
 
 #include "output/row_scan-portable.hpp"

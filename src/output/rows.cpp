@@ -17,34 +17,35 @@ constexpr const char ansi_clear_screen[] = "\x1B[2J";
 unsigned char page[page_capacity + page_slack];
 RowBytes row_bytes;
 
-// The characters of a run, as the form wants them. For a terminal, most
-// runs are ASCII, the same in UTF-8, or one glyph of the frame over and
-// over.
-template <RowsFor form>
-unsigned char* add_characters(unsigned char* end, const unsigned char* from, int count)
-{
-    if constexpr (form == RowsFor::board) {
-        return row_scan::copy_run(end, from, count);
-    } else {
-        if (row_scan::all_ascii(from, count)) {
-            return row_scan::copy_run(end, from, count);
-        }
-        if (row_scan::same_prefix(from, count) == count) {
-            return add_glyphs(end, utf8_glyphs.of[from[0] - 0x80], count);
-        }
-        return add_utf8(end, from, count);
+// A row's characters as a form wants them: as they are for a board.
+template <RowsFor form> struct RowCharacters {
+    explicit RowCharacters(const RowBytes& /*bytes*/) {}
+    unsigned char* add(unsigned char* end, int first, int next) const
+    {
+        return row_scan::copy_run(end, row_bytes.characters + first, next - first);
     }
-}
+    static unsigned char* add_line_end(unsigned char* end) { return ::add_line_end(end); }
+};
 
-template <RowsFor form> unsigned char* add_row_end(unsigned char* end)
-{
-    if constexpr (form == RowsFor::board) {
-        return add_line_end(end);
-    } else {
+// For a terminal, in UTF-8, with the sets of the row's characters that
+// find their runs.
+template <> struct RowCharacters<RowsFor::utf8_terminal> {
+    ColumnSet changes; // where a run of one character starts
+    ColumnSet high;    // where a character beyond ASCII stands
+    explicit RowCharacters(const RowBytes& bytes)
+        : changes(row_scan::changes(bytes.characters)), high(row_scan::beyond_ascii(bytes.characters))
+    {
+    }
+    unsigned char* add(unsigned char* end, int first, int next) const
+    {
+        return add_utf8(end, row_bytes.characters, changes, high, first, next);
+    }
+    static unsigned char* add_line_end(unsigned char* end)
+    {
         *end++ = '\n';
         return end;
     }
-}
+};
 
 template <RowsFor form>
 unsigned char* add_plain_rows(unsigned char* end, const ScreenImage& image, int rows, int columns)
@@ -57,9 +58,9 @@ unsigned char* add_plain_rows(unsigned char* end, const ScreenImage& image, int 
             end += columns;
         } else {
             row_scan::split_row(image.cells[r], row_bytes);
-            end = add_utf8(end, row_bytes.characters, columns);
+            end = RowCharacters<form>(row_bytes).add(end, 0, columns);
         }
-        end = add_row_end<form>(end);
+        end = RowCharacters<form>::add_line_end(end);
     }
     return end;
 }
@@ -73,21 +74,22 @@ unsigned char* add_ansi_rows(unsigned char* end, const ScreenImage& image, int r
     }
     for (int r = 0; r < rows; ++r) {
         row_scan::split_row(image.cells[r], row_bytes);
-        RunStarts runs = row_scan::run_starts(row_bytes);
+        const RowCharacters<form> characters(row_bytes);
+        ColumnSet runs = row_scan::changes(row_bytes.attributes);
         // Each row starts after the plain 0x07, of class 0.
         int previous_class = 0;
-        for (int first = next_run_start(runs); first < columns;) {
+        for (int first = take_first(runs); first < columns;) {
             const AnsiStep step = ansi_transition(row_bytes.attributes[first], previous_class, end);
             end = step.end;
             if (step.cls == abandon_row) {
                 break;
             }
             previous_class = step.cls;
-            const int next = std::min(next_run_start(runs), columns);
-            end = add_characters<form>(end, row_bytes.characters + first, next - first);
+            const int next = std::min(take_first(runs), columns);
+            end = characters.add(end, first, next);
             first = next;
         }
-        end = add_row_end<form>(add_bytes(end, ansi_reset));
+        end = RowCharacters<form>::add_line_end(add_bytes(end, ansi_reset));
     }
     return add_bytes(end, ansi_reset);
 }

@@ -64,27 +64,6 @@ unsigned char page[page_capacity + page_slack];
 
 constexpr Utf8GlyphTable utf8_glyphs = encode_all();
 
-unsigned char* add_utf8(unsigned char* end, const unsigned char* from, int count)
-{
-    const unsigned char* in = from;
-    const unsigned char* const stop = from + count;
-    while (in < stop) {
-        // ASCII, the same in UTF-8, goes across sixteen bytes at a time.
-        const int ascii = row_scan::copy_ascii_prefix(end, in);
-        in += ascii;
-        end += ascii;
-        if (ascii < copy_chunk && in < stop) {
-            // A character beyond ASCII, and as many more of it as follow.
-            const int same =
-                in + 1 < stop && in[1] == in[0] ? row_scan::same_prefix(in, static_cast<int>(stop - in)) : 1;
-            end = add_glyphs(end, utf8_glyphs.of[*in - 0x80], same);
-            in += same;
-        }
-    }
-    // The last step of sixteen may have gone past the end of the bytes.
-    return end - (in - stop);
-}
-
 void write_utf8(const ScreenImage& image, std::int16_t rows, std::int16_t columns, std::FILE* out)
 {
     send_page(page, add_rows(page, image, rows, columns, RowsFor::utf8_terminal), out);

@@ -1,8 +1,10 @@
 // The page for a terminal that reads UTF-8.
 #pragma once
 
+#include "output/row_scan.hpp"
 #include "screen/image.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -42,7 +44,30 @@ inline unsigned char* add_glyphs(unsigned char* end, const Utf8Glyph& glyph, int
     return end + length;
 }
 
-// The count code page 437 bytes at from as UTF-8 at end; returns the new
-// end. May read up to fifteen bytes past the bytes and write up to 47 past
-// what it adds, which the row and page buffers have room for.
-unsigned char* add_utf8(unsigned char* end, const unsigned char* from, int count);
+// The characters of a row from column first up to next as UTF-8 at end;
+// returns the new end. The row is the 80 bytes at characters; changes and
+// high are the sets of its columns where a run of one character starts and
+// where a character beyond ASCII stands. ASCII goes across as it is, and a
+// run of one character beyond it in strides of its pattern. May read up to
+// 15 bytes past the row and write up to 47 past what it adds, which the row
+// and page buffers have room for.
+inline unsigned char* add_utf8(unsigned char* end, const unsigned char* characters, const ColumnSet& changes,
+                               const ColumnSet& high, int first, int next)
+{
+    if (next - first == 1 && characters[first] < 0x80) {
+        *end = characters[first]; // a cell of its own, as a box's border is
+        return end + 1;
+    }
+    for (int at = first; at < next;) {
+        if (characters[at] < 0x80) {
+            const int stop = std::min(first_from(high, at), next);
+            end = row_scan::copy_run(end, characters + at, stop - at);
+            at = stop;
+        } else {
+            const int stop = std::min(first_from(changes, at + 1), next);
+            end = add_glyphs(end, utf8_glyphs.of[characters[at] - 0x80], stop - at);
+            at = stop;
+        }
+    }
+    return end;
+}

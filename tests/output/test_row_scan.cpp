@@ -85,46 +85,64 @@ TEST(RowScan, SplittingACopyOfTheCharactersAndTheLastShownCellAgree)
     }
 }
 
-TEST(RowScan, RunsStartAtTheSameColumnsAndAreHandedOutInOrder)
+// The columns where a value of the 80 bytes changes, and those beyond
+// ASCII, by definition.
+ColumnSet reference_changes(const unsigned char* row)
+{
+    ColumnSet set{1, 0};
+    for (int c = 1; c < screen_columns; ++c) {
+        if (row[c] != row[c - 1]) {
+            (c < 64 ? set.low : set.high) |= std::uint64_t{1} << (c % 64);
+        }
+    }
+    return set;
+}
+
+TEST(RowScan, RunsStartWhereTheValueChangesAndAreHandedOutInOrder)
 {
     static RowBytes bytes;
     for (const std::vector<Cell>& cells : patterns()) {
         Cell row[screen_columns];
         load(cells, row);
         portable_scan::split_row(row, bytes);
-        RunStarts plain = portable_scan::run_starts(bytes);
-        RunStarts sse2 = sse2_scan::run_starts(bytes);
-        ASSERT_EQ(plain.low, sse2.low);
-        ASSERT_EQ(plain.high, sse2.high);
-        // Handed out, they are the columns where the attribute changes.
-        int expected = 0;
-        for (int column = next_run_start(plain); column < screen_columns; column = next_run_start(plain)) {
-            ASSERT_EQ(column, expected);
-            do {
-                ++expected;
-            } while (expected < screen_columns &&
-                     cells[static_cast<std::size_t>(expected)].attribute ==
-                         cells[static_cast<std::size_t>(expected) - 1].attribute);
+        for (const unsigned char* values : {bytes.attributes, bytes.characters}) {
+            const ColumnSet want = reference_changes(values);
+            const ColumnSet plain = portable_scan::changes(values);
+            const ColumnSet sse2 = sse2_scan::changes(values);
+            ASSERT_EQ(plain.low, want.low);
+            ASSERT_EQ(plain.high, want.high);
+            ASSERT_EQ(sse2.low, want.low);
+            ASSERT_EQ(sse2.high, want.high);
+            // Handed out, and looked up from each column, they are the
+            // columns where the value changes.
+            ColumnSet taken = plain;
+            for (int from = 0; from <= screen_columns; ++from) {
+                int expected = from;
+                while (expected < screen_columns && expected > 0 &&
+                       values[expected] == values[expected - 1]) {
+                    ++expected;
+                }
+                ASSERT_EQ(first_from(plain, from), expected) << "from " << from;
+            }
+            for (int column = take_first(taken), expected = 0; column < screen_columns;
+                 column = take_first(taken)) {
+                ASSERT_EQ(column, expected);
+                expected = first_from(plain, column + 1);
+            }
+            ASSERT_EQ(take_first(taken), screen_columns) << "and no more after the last";
         }
-        ASSERT_EQ(expected, screen_columns);
-        ASSERT_EQ(next_run_start(plain), screen_columns) << "and no more after the last";
+        const ColumnSet high_plain = portable_scan::beyond_ascii(bytes.characters);
+        const ColumnSet high_sse2 = sse2_scan::beyond_ascii(bytes.characters);
+        ASSERT_EQ(high_plain.low, high_sse2.low);
+        ASSERT_EQ(high_plain.high, high_sse2.high);
+        for (int c = 0; c < screen_columns; ++c) {
+            const std::uint64_t word = c < 64 ? high_plain.low : high_plain.high;
+            ASSERT_EQ((word >> (c % 64) & 1U) != 0, bytes.characters[c] >= 0x80) << c;
+        }
     }
 }
 
-TEST(RowScan, RunsOfOneByteEndAtTheSameColumn)
-{
-    unsigned char bytes[screen_columns + copy_chunk] = {};
-    for (int length = 1; length <= screen_columns; ++length) {
-        for (int limit = 1; limit <= screen_columns; ++limit) {
-            std::memset(bytes, 0xDC, sizeof bytes);
-            bytes[length < screen_columns ? length : 0] = length < screen_columns ? 'x' : 0xDC;
-            ASSERT_EQ(portable_scan::same_prefix(bytes, limit), sse2_scan::same_prefix(bytes, limit))
-                << length << " up to " << limit;
-        }
-    }
-}
-
-TEST(RowScan, CopiesAndAsciiPrefixesAgree)
+TEST(RowScan, CopiesAgree)
 {
     unsigned char from[64 + copy_chunk];
     for (int i = 0; i < 64 + copy_chunk; ++i) {
@@ -136,19 +154,7 @@ TEST(RowScan, CopiesAndAsciiPrefixesAgree)
         ASSERT_EQ(portable_scan::copy_run(plain, from, count) - plain, count);
         ASSERT_EQ(sse2_scan::copy_run(sse2, from, count) - sse2, count);
         ASSERT_EQ(std::memcmp(plain, sse2, static_cast<std::size_t>(count)), 0) << count;
-    }
-    // Each byte value at each place of a step of ASCII.
-    for (int value = 0; value < 256; ++value) {
-        for (int at = 0; at < copy_chunk; ++at) {
-            unsigned char step[copy_chunk];
-            std::memset(step, 'a', sizeof step);
-            step[at] = static_cast<unsigned char>(value);
-            unsigned char plain[copy_chunk];
-            unsigned char sse2[copy_chunk];
-            ASSERT_EQ(portable_scan::copy_ascii_prefix(plain, step), sse2_scan::copy_ascii_prefix(sse2, step))
-                << "byte " << value << " at " << at;
-            ASSERT_EQ(std::memcmp(plain, sse2, sizeof plain), 0);
-        }
+        ASSERT_EQ(std::memcmp(plain, from, static_cast<std::size_t>(count)), 0) << count;
     }
 }
 

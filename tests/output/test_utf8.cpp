@@ -1,7 +1,7 @@
 // The page for a UTF-8 terminal: the ANSI page (or, without colour, the
 // TEXT page) with no clear-screen, LF line ends, and every character in
 // UTF-8 as iconv's CP437 table maps it.
-#include "output/page_buffer.hpp"
+#include "output/rows.hpp"
 #include "output/utf8.hpp"
 
 #include "support/capture.hpp"
@@ -40,55 +40,75 @@ bool iconv_has_cp437()
     return !iconv_utf8("a").empty();
 }
 
-// The bytes through add_utf8, with garbage past them that must not show.
-std::string converted(const std::string& cp437)
-{
-    static unsigned char in[page_capacity + page_slack];
-    static unsigned char out[3 * page_capacity + page_slack];
-    std::fill(std::begin(in), std::end(in), 0xDB);
-    std::copy(cp437.begin(), cp437.end(), in);
-    const unsigned char* end = add_utf8(out, in, static_cast<int>(cp437.size()));
-    return {reinterpret_cast<const char*>(out), static_cast<std::size_t>(end - out)};
-}
-
-// What the page becomes for the terminal, by the rules, with iconv.
+// What the page becomes for the terminal, by the rules, with iconv: the
+// clear-screen sequence out, the line end of each line (the page's only
+// CR LF pairs, bar any in the characters) LF.
 std::string for_terminal(std::string page)
 {
     if (page.compare(4, 4, "\x1B[2J") == 0) {
         page.erase(4, 4);
     }
-    for (std::size_t at = page.find("\r\n"); at != std::string::npos; at = page.find("\r\n", at)) {
+    for (std::size_t at = page.find("\x1B[0m\r\n"); at != std::string::npos;
+         at = page.find("\x1B[0m\r\n", at)) {
+        page.erase(at + 4, 1);
+    }
+    return iconv_utf8(page);
+}
+
+// The same for a text page, whose lines end every 80 characters.
+std::string text_for_terminal(std::string page, std::size_t width)
+{
+    for (std::size_t at = width; at < page.size(); at += width + 1) {
         page.erase(at, 1);
     }
     return iconv_utf8(page);
 }
 
-TEST(Utf8, EveryByteIsWrittenAsIconvMapsIt)
+// An image whose characters come from pattern, with attributes that make
+// runs of every length, and both pages of it: the board's and the
+// terminal's.
+struct BothPages {
+    std::string board;
+    std::string terminal;
+};
+
+BothPages pages_of(unsigned char (*pattern)(int row, int column), bool plain)
 {
-    if (!iconv_has_cp437()) {
-        GTEST_SKIP() << "this system's iconv has no CP437";
+    static ScreenImage image;
+    for (int r = 0; r < screen_rows; ++r) {
+        for (int c = 0; c < screen_columns; ++c) {
+            image.cells[r][c] = {pattern(r, c),
+                                 static_cast<std::uint8_t>(0x07 + 0x10 * ((c / (r % 7 + 1)) % 3))};
+        }
     }
-    for (int byte = 0; byte < 256; ++byte) {
-        const std::string one(1, static_cast<char>(byte));
-        EXPECT_EQ(converted(one), iconv_utf8(one)) << "byte " << byte;
-    }
+    reset_program_state();
+    plain_output = plain ? 1 : 0;
+    BothPages pages;
+    pages.board = capture([](std::FILE* out) { write_rows(image, 25, 80, out); });
+    pages.terminal = capture([](std::FILE* out) { write_utf8(image, 25, 80, out); });
+    reset_program_state();
+    return pages;
 }
 
-TEST(Utf8, RunsOfEveryLengthAcrossTheSixteenByteSteps)
+TEST(Utf8, EveryCharacterIsWrittenAsIconvMapsIt)
 {
     if (!iconv_has_cp437()) {
         GTEST_SKIP() << "this system's iconv has no CP437";
     }
-    EXPECT_EQ(converted(""), "");
-    // High bytes and ASCII at every offset around the steps of sixteen, in
-    // runs of every length, ending in either.
-    for (std::size_t offset = 0; offset < 40; ++offset) {
-        for (std::size_t run = 1; run < 40; run += 3) {
-            for (const char* last : {"", "x", "\xF9"}) {
-                const std::string in = std::string(offset, 'x') + std::string(run, '\xDC') + "\x1B[0m" +
-                                       std::string(run, ' ') + "\xF9" + last;
-                ASSERT_EQ(converted(in), iconv_utf8(in)) << "offset " << offset << ", run " << run;
-            }
+    // Every byte value, in rows of one value and in rows of all of them, a
+    // CR and an LF among them (which no text can place, but an image may
+    // hold), with and without colour.
+    unsigned char (*const patterns[])(int, int) = {
+        [](int r, int c) { return static_cast<unsigned char>(r * 80 + c); },
+        [](int r, int c) { return static_cast<unsigned char>((r * 80 + c) / 8); },
+        [](int r, int /*c*/) { return static_cast<unsigned char>(0x80 + r * 5); },
+        [](int r, int c) { return static_cast<unsigned char>(c % (r + 2) == 0 ? 'x' : 0xB0 + r); },
+    };
+    for (const auto pattern : patterns) {
+        for (const bool plain : {false, true}) {
+            const BothPages pages = pages_of(pattern, plain);
+            EXPECT_EQ(pages.terminal, plain ? text_for_terminal(pages.board, 80) : for_terminal(pages.board))
+                << (plain ? "text" : "ANSI");
         }
     }
 }
@@ -140,7 +160,7 @@ TEST(Utf8, NoColorAsksForTheTextPageAndOnlyTheUtf8ModeReadsIt)
         EXPECT_EQ(run.status, 0) << mode;
         return run.out;
     };
-    const std::string text = for_terminal(render_page("TEXT", {1994, 12, 21}));
+    const std::string text = text_for_terminal(render_page("TEXT", {1994, 12, 21}), 79);
     const std::string colour = render_page("UTF8", {1994, 12, 21});
     struct Case {
         const char* what;

@@ -79,25 +79,6 @@ TEST(ProgramOutput, PermissionsAreTheOldFilesOrTheShellsRedirections)
     EXPECT_EQ(status_of(old).st_mode & 07777, 0640U);
 }
 
-TEST(ProgramOutput, RootReplacingAnotherUsersFileKeepsItsOwnerAndGroup)
-{
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "only root may give a file to another user";
-    }
-    const std::string dir = make_temp_dir();
-    const std::string file = dir + "/CAL.ANS";
-    write_file(file, "yesterday");
-    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
-    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-    ASSERT_EQ(run_shell(program_command(soldek_binary) + " ANSI -o " + shell_quoted(file) + on_a_date).status,
-              0);
-    const struct stat status = status_of(file);
-    EXPECT_EQ(status.st_uid, 65534U);
-    EXPECT_EQ(status.st_gid, 65534U);
-    EXPECT_EQ(status.st_mode & 07777, 0640U);
-    EXPECT_EQ(read_file_bytes(file), page_of("ANSI"));
-}
-
 TEST(ProgramOutput, ALinkStaysAndTheFileItNamesGetsThePage)
 {
     const std::string dir = make_temp_dir();
