@@ -19,8 +19,13 @@ echo "clang-tidy"
 mapfile -t units < <(git ls-files 'src/*.cpp' | grep -v -- '-win32\.cpp$')
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
-# GCC's link-time optimisation flags mean nothing to clang.
-if ! clang-tidy -p "$build" --quiet --extra-arg=-Wno-ignored-optimization-argument "${units[@]}" \
+# GCC's own flags mean nothing to clang: its link-time optimisation flags
+# are ignored, and the one it does not know is left out of a copy of the
+# compile commands.
+commands=$(mktemp -d)
+trap 'rm -f "$report"; rm -rf "$commands"' EXIT
+sed 's/ -fno-tree-loop-distribute-patterns//g' "$build/compile_commands.json" >"$commands/compile_commands.json"
+if ! clang-tidy -p "$commands" --quiet --extra-arg=-Wno-ignored-optimization-argument "${units[@]}" \
   >"$report" 2>&1; then
   status=1
 fi

@@ -83,7 +83,10 @@ const char* own_path(char (&buffer)[path_capacity])
     if (path != nullptr) {
         return path;
     }
-    return own_path_from_start(reinterpret_cast<const char*>(getauxval(AT_EXECFN)), buffer);
+    // The system gives the address of the name as a number.
+    const auto* started_as =
+        reinterpret_cast<const char*>(getauxval(AT_EXECFN)); // NOLINT(performance-no-int-to-ptr)
+    return own_path_from_start(started_as, buffer);
 }
 
 const char* system_config_path()

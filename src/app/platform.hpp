@@ -11,7 +11,7 @@
 // The longest path the program handles, in bytes, with its terminating NUL:
 // Windows' 32767 UTF-16 units, which take up to three bytes each in UTF-8.
 // Linux's longest (PATH_MAX, 4096 bytes) fits many times over.
-inline constexpr std::size_t path_capacity = 32768 * 3;
+inline constexpr std::size_t path_capacity = std::size_t{32768} * 3;
 
 // The broken-down local time of now; false when the system cannot give one
 // (a time whose year does not fit the system's calendar fields).

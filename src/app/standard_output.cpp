@@ -43,7 +43,7 @@ void report_bad_value(const char* option, const char* value, const char* problem
     char subject[128 + shown];
     char* end = append_text(append_text(subject, option), " \"");
     std::size_t length = 0;
-    for (; value[length] != '\0' && length < shown; ++length) {
+    for (; length < shown && value[length] != '\0'; ++length) {
         const auto byte = static_cast<unsigned char>(value[length]);
         *end++ = byte < 0x20 || byte == 0x7F ? '?' : value[length];
     }

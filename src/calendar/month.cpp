@@ -6,19 +6,10 @@
 
 namespace {
 
-// Each day as "%2d" formats it, and as "[%2d]" for the highlighted day.
+// Each day as "%2d" formats it; the highlighted day goes in brackets.
 constexpr char day_numbers[32][3] = {"  ", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", "10",
                                      "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
                                      "22", "23", "24", "25", "26", "27", "28", "29", "30", "31"};
-
-struct Bracketed {
-    char text[5];
-};
-
-constexpr Bracketed bracketed(int day)
-{
-    return {{'[', day_numbers[day][0], day_numbers[day][1], ']', '\0'}};
-}
 
 } // namespace
 
@@ -55,7 +46,8 @@ void draw_month(double month, double day, double year, const char* title, std::i
         }
         if (d == today) {
             attribute_override = highlight_attribute;
-            put_text(image, static_cast<std::int16_t>(column - 1), row, bracketed(d).text);
+            const char bracketed[] = {'[', day_numbers[d][0], day_numbers[d][1], ']', '\0'};
+            put_text(image, static_cast<std::int16_t>(column - 1), row, bracketed);
             attribute_override = 0;
         } else {
             put_text(image, column, row, day_numbers[d]);

@@ -1,6 +1,7 @@
 // The row scans with SSE2, sixteen bytes at a time (see row_scan.hpp).
 #pragma once
 
+#include <cstddef>
 #include <emmintrin.h>
 
 namespace sse2_scan {
@@ -46,8 +47,9 @@ inline ColumnSet changes(const unsigned char* row)
 {
     std::uint64_t differ[5];
     for (int chunk = 0; chunk < 5; ++chunk) {
-        const __m128i bytes = load(row + 16 * chunk);
-        const __m128i before = chunk == 0 ? _mm_slli_si128(bytes, 1) : load(row + 16 * chunk - 1);
+        const unsigned char* const from = row + 16 * static_cast<std::ptrdiff_t>(chunk);
+        const __m128i bytes = load(from);
+        const __m128i before = chunk == 0 ? _mm_slli_si128(bytes, 1) : load(from - 1);
         differ[chunk] = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, before))) & 0xFFFFU;
     }
     return {differ[0] | differ[1] << 16 | differ[2] << 32 | differ[3] << 48 | 1U, differ[4]};
@@ -58,7 +60,8 @@ inline ColumnSet beyond_ascii(const unsigned char* row)
 {
     std::uint64_t high[5];
     for (int chunk = 0; chunk < 5; ++chunk) {
-        high[chunk] = static_cast<unsigned>(_mm_movemask_epi8(load(row + 16 * chunk)));
+        high[chunk] =
+            static_cast<unsigned>(_mm_movemask_epi8(load(row + 16 * static_cast<std::ptrdiff_t>(chunk))));
     }
     return {high[0] | high[1] << 16 | high[2] << 32 | high[3] << 48, high[4]};
 }

@@ -93,13 +93,16 @@ constexpr bool headings_stand_over_the_day_columns(const ScreenImage& image)
     constexpr const char* names[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     const auto& headings = image.cells[weekday_heading_row];
     for (int day = 0; day < 7; ++day) {
-        for (const MonthBox& box : {left_box, right_box}) {
-            if (headings[box.first_col + box.step * day + 1].character != names[day][0]) {
-                return false;
-            }
+        const auto letter_over_day = [&](const MonthBox& box) {
+            return headings[box.first_col + box.step * day + 1].character ==
+                   static_cast<unsigned char>(names[day][0]);
+        };
+        if (!letter_over_day(left_box) || !letter_over_day(right_box)) {
+            return false;
         }
         const int column = middle_box.first_col + middle_box.step * day;
-        if (headings[column].character != names[day][1] || headings[column + 1].character != names[day][2]) {
+        if (headings[column].character != static_cast<unsigned char>(names[day][1]) ||
+            headings[column + 1].character != static_cast<unsigned char>(names[day][2])) {
             return false;
         }
     }
