@@ -104,7 +104,7 @@ std::string hiding_proc()
     return "env LD_PRELOAD=" + shell_quoted(preload_library) + " SOLDEK_TEST_NO_PROC=1 ";
 }
 
-std::string without_proc()
+[[maybe_unused]] std::string without_proc()
 {
     return std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") +
            " --propagation unchanged sh -c 'mount --make-rprivate /proc && mount -t tmpfs none /proc && exec "
