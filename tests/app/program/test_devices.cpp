@@ -16,9 +16,10 @@ namespace {
 // The lines of the program's system calls that open its configuration file.
 std::vector<std::string> opens_of_the_file(const std::string& program, const std::string& trace)
 {
+    // (A sanitizer build's leak check cannot run under a tracer.)
     const ProgramResult result =
-        run_shell("strace -f -qq -e trace=open,openat -o " + shell_quoted(trace) + " " +
-                  shell_quoted(program) + " TEXT --date 1994-12-21 >/dev/null");
+        run_shell("ASAN_OPTIONS=\"${ASAN_OPTIONS-}:detect_leaks=0\" strace -f -qq -e trace=open,openat -o " +
+                  shell_quoted(trace) + " " + shell_quoted(program) + " TEXT --date 1994-12-21 >/dev/null");
     EXPECT_EQ(result.status, 0) << result.err;
     std::vector<std::string> opens;
     std::istringstream lines(read_file_bytes(trace));
