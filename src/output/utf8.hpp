@@ -54,9 +54,16 @@ inline unsigned char* add_glyphs(unsigned char* end, const Utf8Glyph& glyph, int
 inline unsigned char* add_utf8(unsigned char* end, const unsigned char* characters, const ColumnSet& changes,
                                const ColumnSet& high, int first, int next)
 {
-    if (next - first == 1 && characters[first] < 0x80) {
-        *end = characters[first]; // a cell of its own, as a box's border is
-        return end + 1;
+    if (next - first == 1) {
+        // A cell of its own, as a box's border is.
+        const unsigned char character = characters[first];
+        if (character < 0x80) {
+            *end = character;
+            return end + 1;
+        }
+        const Utf8Glyph& glyph = utf8_glyphs.of[character - 0x80];
+        std::memcpy(end, glyph.bytes, sizeof glyph.bytes);
+        return end + glyph.bytes[3];
     }
     for (int at = first; at < next;) {
         if (characters[at] < 0x80) {
