@@ -168,6 +168,11 @@ TEST(Replace, WhatCannotBeReplacedIsLeftAsItWasAndSaysWhy)
         EXPECT_FALSE(replaced.done) << c.what;
         EXPECT_EQ(replaced.err, c.err) << c.what;
     }
+    // A name longer than any path, as a command line may give: refused in
+    // one line that leaves the name out.
+    const Replaced too_long = replace_with(std::string(120000, 'x'), "today");
+    EXPECT_FALSE(too_long.done);
+    EXPECT_EQ(too_long.err, "soldek: cannot replace it: File name too long\n");
     EXPECT_EQ(names_in(root), (std::vector<std::string>{"file", "folder", "loop"}));
     EXPECT_EQ(read_file_bytes(root + "/file"), "x");
 }
