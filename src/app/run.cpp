@@ -180,6 +180,10 @@ int run(const CommandLine& command, const RunInputs& inputs, std::FILE* out)
     case Action::page:
         break;
     }
+    if (command.output != nullptr && *command.output == '\0') {
+        report_bad_value("--output", command.output, "names no file");
+        return 1;
+    }
     LocalDate date{};
     if (!day_to_draw(command, inputs, date)) {
         return 1;

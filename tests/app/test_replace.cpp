@@ -187,6 +187,17 @@ TEST(Replace, ARunWithOutputWritesTheFileAndNothingToItsOutput)
         EXPECT_EQ(run.out, "") << mode;
         EXPECT_EQ(read_file_bytes(file), render_page(mode, {1994, 12, 21})) << mode;
     }
+    // An empty name names no file, and nothing is made for it.
+    for (const char* form : {"--output=", "-o"}) {
+        std::vector<std::string> arguments = {"ANSI", form, "-d", "1994-12-21"};
+        if (form[1] == 'o') {
+            arguments.insert(arguments.begin() + 2, "");
+        }
+        const InProcessRun empty = run_in_process(arguments);
+        EXPECT_EQ(empty.status, 1) << form;
+        EXPECT_EQ(empty.out, "") << form;
+        EXPECT_EQ(empty.err, "soldek: --output \"\": names no file\n") << form;
+    }
     // A run that fails before its page leaves the old file whole.
     write_file(dir + "/OLD.ANS", "yesterday");
     const InProcessRun refused = run_in_process({"ANSI", "-o", dir + "/OLD.ANS", "-d", "2026-02-30"});
