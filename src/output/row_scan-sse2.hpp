@@ -43,7 +43,8 @@ inline void copy_characters(const Cell (&row)[screen_columns], unsigned char* ou
 }
 
 // Sixteen bytes at a time, each against the one before it.
-inline ColumnSet changes(const unsigned char* row)
+// Inlined into the writers' loop over the rows.
+[[gnu::always_inline]] inline ColumnSet changes(const unsigned char* row)
 {
     std::uint64_t differ[5];
     for (int chunk = 0; chunk < 5; ++chunk) {
@@ -56,7 +57,7 @@ inline ColumnSet changes(const unsigned char* row)
 }
 
 // The high bit of each byte, sixteen at a time.
-inline ColumnSet beyond_ascii(const unsigned char* row)
+[[gnu::always_inline]] inline ColumnSet beyond_ascii(const unsigned char* row)
 {
     std::uint64_t high[5];
     for (int chunk = 0; chunk < 5; ++chunk) {
