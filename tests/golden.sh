@@ -64,7 +64,9 @@ for reference in tests/data/golden/*; do
   fi
 done
 pages=$(find "$work/pages" -type f | wc -l)
-[ "$missing" -eq 0 ] && [ "$pages" -gt 0 ] || broken "wrote $pages pages, $missing reference files have none"
+if [ "$missing" -ne 0 ] || [ "$pages" -eq 0 ]; then
+  broken "wrote $pages pages, $missing reference files have none"
+fi
 
 readable() { # the UTF8 pages are UTF-8 already; the others code page 437
   case "$1" in

@@ -160,8 +160,11 @@ for unit in soldek-refresh.service soldek-refresh.timer; do
 done
 # systemd-analyze also runs man for the units' Documentation= lines.
 verify_units() {
-  systemd-analyze verify "$units/soldek-refresh.timer" "$units/soldek-refresh.service" >"$work/verify" 2>&1 &&
-    [ ! -s "$work/verify" ] || { sed 's/^/  /' "$work/verify"; return 1; }
+  if ! systemd-analyze verify "$units/soldek-refresh.timer" "$units/soldek-refresh.service" >"$work/verify" 2>&1 ||
+    [ -s "$work/verify" ]; then
+    sed 's/^/  /' "$work/verify"
+    return 1
+  fi
 }
 check "systemd-analyze verify accepts the example units" verify_units
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154 # compare_work and config_files are the caller's
 # Compares two builds of soldek run side by side: the x86-64 Linux program
 # (the reference) and another (a cross build under qemu, SOLDEK.EXE under
 # Wine). Sourced by tests/cross/compare.sh and tests/windows/compare.sh.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2034 # the command lines are passed to tests/checks/compare.sh by name
 # Cross-builds soldek for ARCH, runs its unit suite under qemu (the ARCH
 # preset's workflow), then runs the cross program under qemu beside the
 # x86-64 one and requires the same bytes from both (tests/checks/compare.sh):

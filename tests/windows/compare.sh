@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2034 # the command lines are passed to tests/checks/compare.sh by name
 # Runs the Windows build (SOLDEK.EXE) under Wine beside the Linux build and
 # requires the same bytes from both (tests/checks/compare.sh): every mode on
 # days from the first the program draws to the last, without and with a
@@ -75,7 +76,6 @@ for folder in "$international" "$long"; do
   mkdir -p "$folder"
   cp build/windows/SOLDEK.EXE "$folder/SOLDEK.EXE"
   printf '%s' "$compare_config" >"$folder/SOLDEK.CFG"
-  # shellcheck disable=SC2034 # used by name
   placed=(wine "$folder/SOLDEK.EXE")
   where="in a folder of ${#folder} characters ($(basename "$folder" | cut -c1-12))"
   for mode in ANSI PCB TEXT UTF8; do
