@@ -39,7 +39,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The C library the package depends on, and from which version, follows
 # from the functions the program uses: dpkg-shlibdeps (package dpkg-dev)
 # reads it off the binary and the C library's symbols file. For a cross
-# build cmake/package-depends.cmake works it out at packaging time instead.
+# build cmake/cpack-project.cmake works it out at packaging time instead.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(CMAKE_CROSSCOMPILING AND SOLDEK_DEBIAN_ARCHITECTURE)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SOLDEK_DEBIAN_ARCHITECTURE})
