@@ -17,7 +17,7 @@ test="$build libgtest-dev faketime ansilove libpng-dev libvterm-dev pkg-config f
 packaging="$build dpkg-dev file"
 ci="$test dpkg-dev file
   clang libclang-rt-14-dev clang-tidy clang-format cppcheck groff-base
-  lintian systemd
+  lintian systemd man-db
   g++-mingw-w64-x86-64 wine wine64
   valgrind strace time ncal libbenchmark-dev
   qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu googletest"
