@@ -3,99 +3,161 @@
 # (an empty dynamically linked C program, /bin/true) and against cal -3:
 # instructions (valgrind's callgrind: repeatable on a busy machine), write
 # system calls, other system calls beyond the floor's, and peak memory.
-# Builds the (hardened) release binary first and runs it beside a two-line
-# configuration file, as a board would, both in the current environment and
-# in an empty one (env -i, as cron or a container gives): the loader's cost
-# grows with each environment variable, for /bin/true as for soldek, so the
-# limit is on what soldek costs beyond /bin/true in the same environment.
+# Builds the (hardened) release binary first and runs it with TZ=UTC beside
+# a two-line configuration file, as a board would, both in the current
+# environment and in an empty one (env -i TZ=UTC, as cron or a container
+# gives): the loader's cost grows with each environment variable, for
+# /bin/true as for soldek, so the limit is on what soldek costs beyond
+# /bin/true in the same environment.
 #
 #   bench/measure.sh           print the table
 #   bench/measure.sh --check   also fail when a figure misses its limit:
-#                              at most 40,000 instructions beyond /bin/true
-#                              in each environment, at most two writes, no
-#                              unexpected system call, peak memory at most
-#                              /bin/true's + 1 MiB
+#                              the instructions beyond /bin/true in each
+#                              environment (the table below), at most two
+#                              writes, no unexpected system call, peak
+#                              memory at most /bin/true's + 1 MiB
 #
 # Needs valgrind, strace, GNU time (/usr/bin/time) and cal (package ncal).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+# The most instructions a run of each mode may cost beyond /bin/true's in
+# the same environment, in the current one and under env -i alike. A mode
+# is the argument, with the environment variable it is measured with.
+declare -A limit=(
+  ["ANSI"]=40000
+  ["PCB"]=40000
+  ["TEXT"]=40000
+  ["UTF8"]=40000
+  ["UTF8 NO_COLOR=1"]=40000
+)
+modes=("ANSI" "PCB" "TEXT" "UTF8" "UTF8 NO_COLOR=1")
+
 check=no
-[ "${1:-}" = "--check" ] && check=yes
+case "${1:-}" in
+--check) check=yes ;;
+"") ;;
+*)
+  echo "usage: bench/measure.sh [--check]" >&2
+  exit 2
+  ;;
+esac
+
+missing=()
+command -v valgrind >/dev/null || missing+=("valgrind (Debian package valgrind)")
+command -v strace >/dev/null || missing+=("strace (Debian package strace)")
+/usr/bin/time --version 2>&1 | grep -q GNU || missing+=("GNU time, /usr/bin/time (Debian package time)")
+command -v cal >/dev/null || missing+=("cal (Debian package ncal)")
+if [ "${#missing[@]}" -gt 0 ]; then
+  printf 'bench/measure.sh needs %s\n' "${missing[@]}" >&2
+  exit 1
+fi
 
 cmake --workflow --preset default >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$root/build/default/soldek" "$work/soldek"
-printf 'The Black Cat BBS\r\nWelcome back, caller!\r\n' > "$work/soldek.cfg"
+printf 'The Black Cat BBS\r\nWelcome back, caller!\r\n' >"$work/soldek.cfg"
 cd "$work"
-
-instructions() { # command...
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >"$work/out" |
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
-}
-instructions_empty() { # command... : the same with no environment at all
-  env -i "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >"$work/out" |
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
-}
 valgrind=$(command -v valgrind)
-writes() { # command...
-  strace -f -qq -e trace=write,writev -o "$work/trace" "$@" >"$work/out"
+
+# Runs a command under a measuring tool, in the current environment (with
+# TZ=UTC and without NO_COLOR) or in an empty one (TZ=UTC alone), with the
+# environment variables of the mode measured (NAME=VALUE, or none).
+measured() { # current|empty, tool and its options..., --, [NAME=VALUE...] command...
+  local which=$1
+  shift
+  local tool=()
+  while [ "$1" != -- ]; do
+    tool+=("$1")
+    shift
+  done
+  shift
+  local settings=()
+  while [[ "$1" == *=* ]]; do
+    settings+=("$1")
+    shift
+  done
+  if [ "$which" = empty ]; then
+    env -i TZ=UTC "${settings[@]}" "${tool[@]}" "$@"
+  else
+    env -u NO_COLOR TZ=UTC "${settings[@]}" "${tool[@]}" "$@"
+  fi
+}
+instructions() { # current|empty, [NAME=VALUE...] command...
+  measured "$1" "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null -- "${@:2}" 2>&1 >"$work/out" |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+writes() { # [NAME=VALUE...] command...
+  measured current strace -f -qq -e trace=write,writev -o "$work/trace" -- "$@" >"$work/out"
   grep -c -E '^[0-9]+ +(write|writev)\(' "$work/trace" || true
 }
-system_calls() { # command... : the distinct system calls made
-  strace -f -qq -o "$work/trace" "$@" >"$work/out"
+system_calls() { # [NAME=VALUE...] command... : the distinct system calls made
+  measured current strace -f -qq -o "$work/trace" -- "$@" >"$work/out"
   sed -E 's/^[0-9]+ +//; s/\(.*//' "$work/trace" | grep -E '^[a-z_0-9]+$' | sort -u
 }
-peak_kib() { # command... : the least of three runs, as the figure is noisy
+peak_kib() { # [NAME=VALUE...] command... : the least of three runs, as the figure is noisy
   for _ in 1 2 3; do
-    /usr/bin/time -f %M -o "$work/rss" "$@" >"$work/out"
+    measured current /usr/bin/time -f %M -o "$work/rss" -- "$@" >"$work/out"
     cat "$work/rss"
   done | sort -n | head -1
 }
 
-limit=40000
-floor=$(instructions /bin/true)
-floor_empty=$(instructions_empty /bin/true)
 floor_rss=$(peak_kib /bin/true)
-system_calls /bin/true > "$work/floor-calls"
+system_calls /bin/true >"$work/floor-calls"
+declare -A floor floor_empty
 
 failures=()
 printf '| command | instructions | beyond /bin/true | under env -i | beyond /bin/true | write calls | peak memory (KiB) |\n'
 printf '|---|---:|---:|---:|---:|---:|---:|\n'
-printf '| /bin/true | %s | 0 | %s | 0 | %s | %s |\n' "$floor" "$floor_empty" "$(writes /bin/true)" "$floor_rss"
-for mode in ANSI PCB TEXT; do
-  count=$(instructions ./soldek "$mode")
-  count_empty=$(instructions_empty ./soldek "$mode")
-  beyond=$((count - floor))
-  beyond_empty=$((count_empty - floor_empty))
-  write_count=$(writes ./soldek "$mode")
-  rss=$(peak_kib ./soldek "$mode")
+floor[none]=$(instructions current /bin/true)
+floor_empty[none]=$(instructions empty /bin/true)
+printf '| /bin/true | %s | 0 | %s | 0 | %s | %s |\n' "${floor[none]}" "${floor_empty[none]}" "$(writes /bin/true)" \
+  "$floor_rss"
+for mode in "${modes[@]}"; do
+  read -ra words <<<"$mode"
+  argument=${words[0]}
+  settings=("${words[@]:1}")
+  # The floor in the same environment: a variable more costs the loader
+  # the same for /bin/true.
+  key=${settings[*]:-none}
+  if [ -z "${floor[$key]+set}" ]; then
+    floor[$key]=$(instructions current "${settings[@]}" /bin/true)
+    floor_empty[$key]=$(instructions empty "${settings[@]}" /bin/true)
+  fi
+  count=$(instructions current "${settings[@]}" ./soldek "$argument")
+  count_empty=$(instructions empty "${settings[@]}" ./soldek "$argument")
+  beyond=$((count - floor[$key]))
+  beyond_empty=$((count_empty - floor_empty[$key]))
+  write_count=$(writes "${settings[@]}" ./soldek "$argument")
+  rss=$(peak_kib "${settings[@]}" ./soldek "$argument")
   printf '| soldek %s | %s | %s | %s | %s | %s | %s |\n' "$mode" "$count" "$beyond" "$count_empty" \
     "$beyond_empty" "$write_count" "$rss"
-  [ "$beyond" -le "$limit" ] || failures+=("soldek $mode: $beyond instructions beyond /bin/true")
-  [ "$beyond_empty" -le "$limit" ] ||
-    failures+=("soldek $mode under env -i: $beyond_empty instructions beyond /bin/true")
+  [ "$beyond" -le "${limit[$mode]}" ] ||
+    failures+=("soldek $mode: $beyond instructions beyond /bin/true, more than ${limit[$mode]}")
+  [ "$beyond_empty" -le "${limit[$mode]}" ] ||
+    failures+=("soldek $mode under env -i: $beyond_empty instructions beyond /bin/true, more than ${limit[$mode]}")
   [ "$write_count" -le 2 ] || failures+=("soldek $mode: $write_count write calls")
   [ "$rss" -le $((floor_rss + 1024)) ] || failures+=("soldek $mode: peak memory $rss KiB")
-  # Beyond the loader's: the local time zone's file (read, with the memory
-  # its reader allocates, by the C library's clock), the program's own
-  # path, the configuration file, and the write and close of the output.
-  extra=$(system_calls ./soldek "$mode" | comm -23 - "$work/floor-calls" | tr '\n' ' ')
+  # Beyond the loader's: the time zone's file (read, with the memory its
+  # reader allocates, by the C library's clock), the program's own path,
+  # the configuration file, and the write and close of the output.
+  extra=$(system_calls "${settings[@]}" ./soldek "$argument" | comm -23 - "$work/floor-calls" | tr '\n' ' ')
   unexpected=$(for call in $extra; do
     case "$call" in readlink | openat | newfstatat | fstat | read | close | lseek | write | brk | getrandom) ;; *) echo "$call" ;; esac
   done | tr '\n' ' ')
   [ -z "$unexpected" ] || failures+=("soldek $mode: unexpected system calls: $unexpected")
 done
-if command -v cal >/dev/null; then
-  count=$(instructions cal -3)
-  count_empty=$(instructions_empty "$(command -v cal)" -3)
-  printf '| cal -3 | %s | %s | %s | %s | %s | %s |\n' "$count" "$((count - floor))" "$count_empty" \
-    "$((count_empty - floor_empty))" "$(writes cal -3)" "$(peak_kib cal -3)"
-fi
+cal=$(command -v cal)
+count=$(instructions current "$cal" -3)
+count_empty=$(instructions empty "$cal" -3)
+printf '| cal -3 | %s | %s | %s | %s | %s | %s |\n' "$count" "$((count - floor[none]))" "$count_empty" \
+  "$((count_empty - floor_empty[none]))" "$(writes "$cal" -3)" "$(peak_kib "$cal" -3)"
 echo
 echo "System calls beyond /bin/true's: $(system_calls ./soldek ANSI | comm -23 - "$work/floor-calls" | tr '\n' ' ')"
 echo "Measured $(date -u '+%Y-%m-%d') on $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'),"
-echo "$(ldd --version | head -1 | sed 's/^ldd //'), $(valgrind --version), $(env | wc -l) environment variables."
+echo "$(ldd --version | head -1 | sed 's/^ldd //'), $(valgrind --version), TZ=UTC,"
+echo "$(measured current -- env | wc -l) environment variables in the current environment, TZ alone under env -i."
 
 if [ "$check" = yes ]; then
   if [ "${#failures[@]}" -gt 0 ]; then

@@ -20,6 +20,7 @@ install(FILES ${PROJECT_BINARY_DIR}/soldek.1.gz DESTINATION ${CMAKE_INSTALL_MAND
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 install(FILES docs/example.cfg DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples RENAME soldek.cfg)
+install(FILES docs/soldek-refresh.service docs/soldek-refresh.timer DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # cpack -G DEB in the build folder: soldek_<version>_<architecture>.deb. The
 # package's prefix is the build's own, so that the program looks for its
@@ -35,11 +36,19 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
+# The C library the package depends on, and from which version, follows
+# from the functions the program uses: dpkg-shlibdeps (package dpkg-dev)
+# reads it off the binary and the C library's symbols file. For a cross
+# build cmake/cpack-project.cmake works it out at packaging time instead.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(CMAKE_CROSSCOMPILING AND SOLDEK_DEBIAN_ARCHITECTURE)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SOLDEK_DEBIAN_ARCHITECTURE})
+  set(CPACK_SOLDEK_CROSS ON)
+  set(CPACK_SOLDEK_READELF ${CMAKE_READELF})
 endif()
+set(CPACK_SOLDEK_PROGRAM ${PROJECT_BINARY_DIR}/soldek)
+set(CPACK_SOLDEK_TEST_BUILD ${SOLDEK_BUILD_TESTS})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-project.cmake)
 # Lines of at most 80 columns, as Debian policy asks.
 set(CPACK_PACKAGE_DESCRIPTION "soldek draws today's calendar as one 80-column screen: the current
 month with today highlighted and the day of the year, the previous and next

@@ -1,21 +1,54 @@
 #!/usr/bin/env bash
-# Builds the Debian package (the "package" preset, or a cross preset named
-# as the first argument), checks it with lintian (no error and no warning),
-# and for the build machine's own architecture installs it, runs the
-# installed program, checks its files and /etc/soldek.cfg, and removes the
-# package again. Installing needs root (dpkg -i).
+# Builds the Debian package (the "package" preset, or package-ARCH for a
+# cross target), checks it with lintian (no error and no warning), checks
+# the packaged program's hardening and runs it (under qemu for a cross
+# target). For the build machine's own architecture it then installs the
+# package, runs the installed program, checks its files and
+# /etc/soldek.cfg, follows the nightly recipes to their end (the example
+# systemd units verified and their commands run, the cron line run in
+# cron's environment), and removes the package again. Installing needs
+# root (dpkg -i).
 #
 #   tests/package.sh            soldek_<version>_<arch>.deb of this machine
-#   tests/package.sh aarch64    the cross package: built and checked only
+#   tests/package.sh aarch64    build/package-aarch64/soldek_<version>_arm64.deb:
+#                               built, checked and run under qemu (also
+#                               armhf and s390x)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-preset=${1:-package}
-cmake --preset "$preset" >/dev/null
-cmake --build "build/$preset" >/dev/null
+target=${1:-}
+if [ -z "$target" ]; then
+  preset=package
+  architecture=$(dpkg --print-architecture)
+  emulator=()
+else
+  preset=package-$target
+  case "$target" in
+  aarch64) architecture=arm64 triple=aarch64-linux-gnu ;;
+  armhf) architecture=armhf triple=arm-linux-gnueabihf ;;
+  s390x) architecture=s390x triple=s390x-linux-gnu ;;
+  *)
+    echo "tests/package.sh: no cross package for $target (aarch64, armhf or s390x)" >&2
+    exit 2
+    ;;
+  esac
+  emulator=("qemu-$( [ "$target" = armhf ] && echo arm || echo "$target")" -L "/usr/$triple")
+fi
+version=$(sed -n 's/^project(soldek VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
 rm -f "build/$preset"/soldek_*.deb
-(cd "build/$preset" && cpack -G DEB >/dev/null)
-deb=$(ls "build/$preset"/soldek_*_*.deb)
+if ! cmake --workflow --preset "$preset" >"$work/build.log" 2>&1; then
+  tail -n 40 "$work/build.log"
+  echo "FAILED: cmake --workflow --preset $preset"
+  exit 1
+fi
+deb=build/$preset/soldek_${version}_$architecture.deb
+if [ ! -f "$deb" ] || [ "$(find "build/$preset" -maxdepth 1 -name 'soldek_*.deb' | wc -l)" != 1 ]; then
+  echo "FAILED: the $preset build made no $deb, or more than it: $(ls "build/$preset"/soldek_*.deb 2>/dev/null)"
+  exit 1
+fi
 echo "built $deb"
 
 failures=0
@@ -31,24 +64,52 @@ finish() {
   [ "$failures" -eq 0 ]
 }
 
-lintian_report=$(mktemp)
-lintian --pedantic --display-info "$deb" > "$lintian_report" 2>&1 || true
-sed 's/^/  lintian: /' "$lintian_report"
-check "lintian reports no error and no warning" sh -c "! grep -Eq '^(E|W): ' '$lintian_report'"
-rm -f "$lintian_report"
-check "the package's architecture is the build's" sh -c \
-  "[ \"\$(dpkg-deb -f '$deb' Architecture)\" = \"\$(basename '$deb' .deb | sed 's/.*_//')\" ]"
+lintian --pedantic --display-info "$deb" >"$work/lintian" 2>&1 || true
+grep -v 'running with root privileges is not recommended' "$work/lintian" | sed 's/^/  lintian: /' || true
+check "lintian reports no error and no warning" sh -c "! grep -Eq '^(E|W): ' '$work/lintian'"
+check "the package is for $architecture" test "$(dpkg-deb -f "$deb" Architecture)" = "$architecture"
 check "the package holds no configuration file in /etc" sh -c "! dpkg-deb -c '$deb' | grep -q '\\./etc/'"
-unpacked=$(mktemp -d)
+
+unpacked=$work/unpacked
 dpkg-deb -x "$deb" "$unpacked"
-export unpacked
-check "the packaged binary is stripped" sh -c "! readelf -S \"\$unpacked/usr/bin/soldek\" | grep -q '\\.symtab'"
-check "the packaged binary is a position-independent executable" sh -c "readelf -h \"\$unpacked/usr/bin/soldek\" | grep -q 'DYN (Position-Independent'"
-check "the packaged binary binds now, with full RELRO" sh -c "readelf -d \"\$unpacked/usr/bin/soldek\" | grep -q 'FLAGS.*BIND_NOW' && readelf -lW \"\$unpacked/usr/bin/soldek\" | grep -q GNU_RELRO"
-check "the packaged binary has the stack protector and fortified calls" sh -c "nm -D \"\$unpacked/usr/bin/soldek\" | grep -q __stack_chk_fail && nm -D \"\$unpacked/usr/bin/soldek\" | grep -q '_chk@'"
+program=$unpacked/usr/bin/soldek
+readelf -h -l -d -S -V -W "$program" >"$work/elf"
+nm -D "$program" >"$work/symbols"
+check "the packaged binary is stripped" sh -c "! grep -q '\\.symtab' '$work/elf'"
+check "the packaged binary is a position-independent executable" grep -q 'DYN (Position-Independent' "$work/elf"
+check "the packaged binary binds now, with full RELRO" \
+  sh -c "grep -q 'FLAGS.*BIND_NOW' '$work/elf' && grep -q GNU_RELRO '$work/elf'"
+check "the packaged binary has the stack protector and fortified calls" \
+  sh -c "grep -q __stack_chk_fail '$work/symbols' && grep -q '_chk@' '$work/symbols'"
+check "the packaged binary loads no C++ runtime" sh -c "! grep -E 'NEEDED.*(libstdc\\+\\+|libgcc_s)' '$work/elf'"
+# The C library the package asks for must have every symbol version the
+# program needs.
+newest=$(grep -o 'Name: GLIBC_[0-9.]*' "$work/elf" | sed 's/.*GLIBC_//' | sort -V | tail -1)
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "  Depends: $depends (the program needs GLIBC_$newest)"
+depends_covers() {
+  [[ "$depends" =~ ^libc6\ \(\>=\ ([0-9.]+)\)$ ]] &&
+    [ "$(printf '%s\n%s\n' "$newest" "${BASH_REMATCH[1]}" | sort -V | tail -1)" = "${BASH_REMATCH[1]}" ]
+}
+check "the package depends on libc6 from a version with every symbol the program needs" depends_covers
+for unit in soldek-refresh.service soldek-refresh.timer; do
+  check "the package holds the example $unit" \
+    cmp -s "$unpacked/usr/share/doc/soldek/examples/$unit" "docs/$unit"
+done
+
+# The packaged program itself: a package build, which reads /etc/soldek.cfg
+# (a test build would name a folder of its build tree), and draws the
+# reference page. The configuration file beside it keeps this machine's
+# /etc out of the page.
+printf 'The Black Cat BBS \xFE Node 1\r\nWelcome back, caller!\r\n' >"$unpacked/usr/bin/soldek.cfg"
+packaged() { "${emulator[@]}" "$program" "$@"; }
+draws_reference() { packaged TEXT --date 1994-12-21 | cmp -s - tests/data/golden/1994-12-21-header.txt; }
+check "the packaged program draws the reference page" draws_reference
+names_etc() { grep -qx 'When there is none, the header lines come from /etc/soldek.cfg.'; }
+check "the packaged program's --help names /etc/soldek.cfg" names_etc < <(packaged --help)
 rm -rf "$unpacked"
 
-if [ "$(dpkg-deb -f "$deb" Architecture)" != "$(dpkg --print-architecture)" ]; then
+if [ "$architecture" != "$(dpkg --print-architecture)" ]; then
   finish
   exit
 fi
@@ -62,15 +123,22 @@ if [ -e /etc/soldek.cfg ]; then
   exit 1
 fi
 dpkg -i "$deb" >/dev/null
-trap 'dpkg -r soldek >/dev/null 2>&1 || true; rm -f /etc/soldek.cfg' EXIT
+trap 'dpkg -r soldek >/dev/null 2>&1 || true; rm -f /etc/soldek.cfg; rm -rf "$work"' EXIT
 
-page=$(mktemp)
+page=$work/page
 check "the installed soldek prints a whole TEXT page" \
   sh -c "/usr/bin/soldek TEXT > '$page' && [ \$(wc -c < '$page') -eq 1620 ]"
 check "without /etc/soldek.cfg the page has no header lines" \
   sh -c "[ \"\$(head -c 79 '$page' | tr -d ' ')\" = '' ]"
 check "the installed soldek is found on PATH" sh -c 'command -v soldek | grep -qx /usr/bin/soldek'
-check "--version names the version" sh -c "[ \"\$(soldek --version | tr -d '\\r')\" = \"soldek \$(dpkg-query -W -f='\${Version}' soldek)\" ]"
+version_line() { soldek --version | cmp -s - <(printf 'soldek %s\n' "$(dpkg-query -W -f='${Version}' soldek)"); }
+check "--version prints the package's version and LF" version_line
+soldek --help >"$work/help"
+ascii_lines() { # only printable ASCII and LF, and an LF at the end
+  ! LC_ALL=C grep -q -P '[^\x0A\x20-\x7E]' "$1" && [ "$(tail -c 1 "$1" | od -An -tx1 | tr -d ' ')" = 0a ]
+}
+check "--help is ASCII text with LF line ends" ascii_lines "$work/help"
+check "--help names /etc/soldek.cfg" names_etc <"$work/help"
 check "the man page is installed, compressed" sh -c 'gzip -t /usr/share/man/man1/soldek.1.gz'
 check "the copyright file is the licence" cmp -s /usr/share/doc/soldek/copyright LICENSE
 check "the changelog is installed, compressed" sh -c 'gzip -t /usr/share/doc/soldek/changelog.gz'
@@ -80,10 +148,81 @@ check "a bad command line exits with 1" sh -c '/usr/bin/soldek >/dev/null; [ $? 
 cp /usr/share/doc/soldek/examples/soldek.cfg /etc/soldek.cfg
 check "with /etc/soldek.cfg the page shows its header lines" \
   sh -c "/usr/bin/soldek TEXT | head -c 79 | grep -q 'The Black Cat BBS'"
-rm -f /etc/soldek.cfg "$page"
+
+# The nightly recipes, with /etc/soldek.cfg in place, pointed at a scratch
+# folder instead of /bbs/display.
+display=$work/display
+mkdir "$display"
+units=$work/units
+mkdir "$units"
+for unit in soldek-refresh.service soldek-refresh.timer; do
+  sed "s|/bbs/display|$display|g" "/usr/share/doc/soldek/examples/$unit" >"$units/$unit"
+done
+# systemd-analyze also runs man for the units' Documentation= lines.
+verify_units() {
+  if ! systemd-analyze verify "$units/soldek-refresh.timer" "$units/soldek-refresh.service" >"$work/verify" 2>&1 ||
+    [ -s "$work/verify" ]; then
+    sed 's/^/  /' "$work/verify"
+    return 1
+  fi
+}
+check "systemd-analyze verify accepts the example units" verify_units
+
+# Whether the screens in the display folder are the pages of today, drawn
+# as the same environment draws them; a run across midnight is repeated.
+todays_pages() { # command that writes CAL.ANS and CAL.PCB...
+  local day
+  for _ in 1 2; do
+    day=$(date +%F)
+    "$@" || return 1
+    env -i PATH=/usr/bin:/bin /usr/bin/soldek ANSI >"$work/today.ans"
+    env -i PATH=/usr/bin:/bin /usr/bin/soldek PCB >"$work/today.pcb"
+    [ "$(date +%F)" = "$day" ] && break
+  done
+  cmp -s "$display/CAL.ANS" "$work/today.ans" && cmp -s "$display/CAL.PCB" "$work/today.pcb" &&
+    [ "$(ls -A "$display")" = "$(printf 'CAL.ANS\nCAL.PCB')" ]
+}
+stale_screens() {
+  printf 'yesterday\r\n' >"$display/CAL.ANS"
+  printf 'yesterday\r\n' >"$display/CAL.PCB"
+}
+
+# The service's commands, run as systemd runs a oneshot service: in order,
+# each only after the one before succeeded, with no shell, in /, with
+# systemd's PATH and nothing else in the environment. (A container such as
+# CI's has no running systemd to start the service itself.)
+run_exec_start() {
+  local line words
+  while IFS= read -r line; do
+    read -ra words <<<"${line#ExecStart=}"
+    (cd / && env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin "${words[@]}" </dev/null) || return 1
+  done < <(grep '^ExecStart=' "$units/soldek-refresh.service")
+}
+stale_screens
+check "the service's commands replace both screens with today's pages" todays_pages run_exec_start
+two_commands() { [ "$(grep -c '^ExecStart=/usr/bin/soldek ' "$units/soldek-refresh.service")" = 2 ]; }
+check "the service runs the installed program, twice" two_commands
+
+# The cron line, in cron's environment.
+cron_line() { # folder of CAL.ANS, folder of CAL.PCB
+  env -i PATH=/usr/bin:/bin sh -c \
+    "/usr/bin/soldek ANSI --output '$1/CAL.ANS' && /usr/bin/soldek PCB --output '$2/CAL.PCB'"
+}
+stale_screens
+check "the cron line replaces both screens with today's pages" todays_pages cron_line "$display" "$display"
+# A run that fails (its folder is gone) says so and leaves the old screens.
+cron_fails_and_keeps() {
+  cp "$display/CAL.PCB" "$work/kept.pcb"
+  ! cron_line "$display/missing" "$display" 2>"$work/cron.err" &&
+    [ "$(wc -l <"$work/cron.err")" = 1 ] && cmp -s "$display/CAL.PCB" "$work/kept.pcb" &&
+    [ ! -e "$display/missing" ] && [ "$(ls -A "$display")" = "$(printf 'CAL.ANS\nCAL.PCB')" ]
+}
+check "a cron line whose folder is missing exits non-zero and leaves the old screens" cron_fails_and_keeps
+rm -f /etc/soldek.cfg
 
 dpkg -r soldek >/dev/null
-trap - EXIT
+trap 'rm -rf "$work"' EXIT
 check "removing the package removes the program" test ! -e /usr/bin/soldek
 check "removing the package removes the man page" test ! -e /usr/share/man/man1/soldek.1.gz
+check "removing the package removes the examples" test ! -e /usr/share/doc/soldek/examples/soldek-refresh.service
 finish

@@ -1,18 +1,48 @@
 #!/usr/bin/env bash
-# Builds this commit twice, in two fresh clones in different folders, some
-# seconds apart, with the same SOURCE_DATE_EPOCH (the commit's time), and
-# requires the program and the Debian package to come out byte-identical.
+# Builds the work tree twice, in two fresh clones in different folders, some
+# seconds apart, with the same SOURCE_DATE_EPOCH (the last commit's time),
+# and requires the program and the Debian package to come out
+# byte-identical. The tree as it stands is what is built: the uncommitted
+# changes to tracked files and the untracked files that git does not ignore
+# are carried into each clone, and a change that cannot be carried over
+# fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
+git -C "$root" diff HEAD --binary >"$work/uncommitted.patch"
+git -C "$root" ls-files -z --others --exclude-standard >"$work/untracked"
+# What is built: each file git tracks or would track, by its content and
+# whether it is executable.
+tree() { # folder
+  (cd "$1" && git ls-files -z --cached --others --exclude-standard | sort -zu |
+    while IFS= read -r -d '' file; do
+      if [ -f "$file" ]; then
+        printf '%s %s %s\n' "$(sha256sum <"$file" | cut -c1-64)" "$([ -x "$file" ] && echo x || echo -)" "$file"
+      fi
+    done)
+}
+tree "$root" >"$work/tree"
 for copy in first second-folder; do
   git clone -q "$root" "$work/$copy"
-  # Uncommitted work counts too: the tree as it stands is what is built.
-  (cd "$root" && git diff HEAD --binary) | (cd "$work/$copy" && git apply --allow-empty 2>/dev/null || true)
-  (cd "$work/$copy" && cmake --workflow --preset package >/dev/null)
+  if [ -s "$work/uncommitted.patch" ]; then
+    git -C "$work/$copy" apply --binary --whitespace=nowarn "$work/uncommitted.patch"
+  fi
+  if [ -s "$work/untracked" ]; then
+    tar -C "$root" --null -T "$work/untracked" -cf - | tar -C "$work/$copy" -xf -
+  fi
+  if ! tree "$work/$copy" | diff "$work/tree" - >"$work/tree.diff"; then
+    echo "FAILED: the clone in $copy is not the work tree:"
+    head -n 20 "$work/tree.diff"
+    exit 1
+  fi
+  if ! (cd "$work/$copy" && cmake --workflow --preset package >"$work/$copy.log" 2>&1); then
+    tail -n 40 "$work/$copy.log"
+    echo "FAILED: the package build in $copy"
+    exit 1
+  fi
   sleep 2
   touch "$work/$copy/README.md"
 done

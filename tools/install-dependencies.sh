@@ -4,6 +4,8 @@
 #
 #   sh tools/install-dependencies.sh build   the program: cmake, Ninja, g++
 #   sh tools/install-dependencies.sh test    and the whole test suite
+#   sh tools/install-dependencies.sh package the program and its Debian
+#                                            package (dpkg-shlibdeps, file)
 #   sh tools/install-dependencies.sh ci      and everything CI checks besides
 #
 # Only what is missing is installed; apt's lists are refreshed first when
@@ -12,9 +14,10 @@ set -eu
 
 build="cmake ninja-build g++"
 test="$build libgtest-dev faketime ansilove libpng-dev libvterm-dev pkg-config fuse3 libfuse3-dev"
-ci="$test
+packaging="$build dpkg-dev file"
+ci="$test dpkg-dev file
   clang libclang-rt-14-dev clang-tidy clang-format cppcheck groff-base
-  lintian
+  lintian systemd man-db
   g++-mingw-w64-x86-64 wine wine64
   valgrind strace time ncal libbenchmark-dev
   qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu googletest"
@@ -22,9 +25,10 @@ ci="$test
 case "${1:-}" in
 build) wanted=$build ;;
 test) wanted=$test ;;
+package) wanted=$packaging ;;
 ci) wanted=$ci ;;
 *)
-  echo "usage: sh tools/install-dependencies.sh build|test|ci" >&2
+  echo "usage: sh tools/install-dependencies.sh build|test|package|ci" >&2
   exit 2
   ;;
 esac

@@ -1,102 +1,137 @@
 #!/usr/bin/env bash
-# Runs the Windows build (SOLDEK.EXE) under Wine and requires its output to
-# equal the Linux build's, byte for byte, on fixed dates (libfaketime reaches
-# Wine's clock too), in all three modes, with and without a configuration
-# file beside the program; then from a folder named in Cyrillic and
-# Japanese, and from one whose path is longer than 260 characters. Needs
-# wine, faketime and both builds' tools.
+# shellcheck disable=SC2034 # the command lines are passed to tests/checks/compare.sh by name
+# Runs the Windows build (SOLDEK.EXE) under Wine beside the Linux build and
+# requires the same bytes from both (tests/checks/compare.sh): every mode on
+# days from the first the program draws to the last, without and with a
+# configuration file beside the program, the messages, and one run through
+# Wine's clock (libfaketime reaches it). Then what only Windows has: a
+# program named in lower case, folders named in Cyrillic and Japanese and
+# paths longer than 260 characters, and --output with Windows paths.
+# Needs wine, faketime and the mingw-w64 cross compiler.
+#
+#   tests/windows/compare.sh [LINUX PROGRAM]
+#
+# The Linux program is build/default/soldek, built first, unless named.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
-cmake --workflow --preset default >/dev/null
-cmake --workflow --preset windows >/dev/null
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+if [ -n "${1:-}" ]; then
+  linux_program=$1
+else
+  cmake --workflow --preset default >/dev/null
+  linux_program=build/default/soldek
+fi
+cmake --workflow --preset windows >/dev/null
+
 export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine reads Unix file names in the locale's character set: UTF-8 here, so
 # that the folder named in Cyrillic and Japanese is the same folder to it.
 export LC_ALL=C.UTF-8
-wineboot --init >/dev/null 2>&1 || true
+# One Wine server for all the runs, ended with them.
+mkdir -p "$WINEPREFIX"
+wineserver -p
+trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+wineboot --init >/dev/null 2>&1
 
 mkdir -p "$work/linux" "$work/windows" "$work/windows-lower"
-cp build/default/soldek "$work/linux/soldek"
+cp "$linux_program" "$work/linux/soldek"
 cp build/windows/SOLDEK.EXE "$work/windows/SOLDEK.EXE"
 # Windows keeps a file's own case: soldek.exe must read soldek.CFG, which
 # is the file soldek.cfg there.
 cp build/windows/SOLDEK.EXE "$work/windows-lower/soldek.exe"
 
-config=$'The Black Cat BBS \xFE Node 1\r\nWelcome back, caller!\r\n'
+# shellcheck source=tests/checks/compare.sh
+. tests/checks/compare.sh
+compare_work=$work
+# Standard output is switched to binary; standard error stays in text mode,
+# where Windows' C library writes a line end as CR LF.
+compare_stderr_crlf=yes
+config_files=("$work/linux/soldek.cfg" "$work/windows/SOLDEK.CFG")
+linux=("$work/linux/soldek")
+windows=(wine "$work/windows/SOLDEK.EXE")
+compare_pages linux windows
+compare_messages linux windows
 
-failures=0
-runs=0
-compare() { # label, linux output, windows output
-  runs=$((runs + 1))
-  if ! cmp -s "$2" "$3"; then
-    failures=$((failures + 1))
-    echo "DIFFERS: $1"
-    cmp "$2" "$3" || true
-  fi
-}
+clock_date=2024-02-29
+linux_clock=(faketime "$clock_date 12:00:00" "$work/linux/soldek")
+windows_clock=(faketime "$clock_date 12:00:00" wine "$work/windows/SOLDEK.EXE")
+compare_clock "$clock_date" linux_clock windows_clock linux
 
-for with_config in no yes; do
-  if [ "$with_config" = yes ]; then
-    printf '%s' "$config" > "$work/linux/soldek.cfg"
-    printf '%s' "$config" > "$work/windows/SOLDEK.CFG"
-    printf '%s' "$config" > "$work/windows-lower/soldek.cfg"
-  fi
-  for date in 1994-12-21 2000-02-29 2024-01-01 2099-12-31; do
-    for mode in ANSI PCB TEXT; do
-      faketime "$date 12:00:00" "$work/linux/soldek" "$mode" > "$work/linux.out"
-      faketime "$date 12:00:00" wine "$work/windows/SOLDEK.EXE" "$mode" > "$work/windows.out"
-      compare "SOLDEK.EXE $mode on $date, configuration: $with_config" "$work/linux.out" "$work/windows.out"
-    done
-    faketime "$date 12:00:00" wine "$work/windows-lower/soldek.exe" TEXT > "$work/windows.out"
-    faketime "$date 12:00:00" "$work/linux/soldek" TEXT > "$work/linux.out"
-    compare "soldek.exe TEXT on $date, configuration: $with_config" "$work/linux.out" "$work/windows.out"
-  done
-done
-
-# A bad command line: the same usage and exit status 1 on both.
-set +e
-"$work/linux/soldek" > "$work/linux.out"; linux_status=$?
-wine "$work/windows/SOLDEK.EXE" > "$work/windows.out"; windows_status=$?
-set -e
-compare "usage" "$work/linux.out" "$work/windows.out"
-if [ "$linux_status" != 1 ] || [ "$windows_status" != 1 ]; then
-  failures=$((failures + 1))
-  echo "DIFFERS: usage exit status: Linux $linux_status, Windows $windows_status"
-fi
-
-# --help and --version succeed, as on Linux.
-for argument in --help --version; do
-  "$work/linux/soldek" "$argument" > "$work/linux.out"
-  wine "$work/windows/SOLDEK.EXE" "$argument" > "$work/windows.out" ||
-    { failures=$((failures + 1)); echo "SOLDEK.EXE $argument failed"; }
-  compare "SOLDEK.EXE $argument" "$work/linux.out" "$work/windows.out"
-done
+# soldek.exe reads soldek.cfg beside it: the configuration file is found
+# whatever the case of the program's name.
+lower=(wine "$work/windows-lower/soldek.exe")
+printf '%s' "$compare_config" >"$work/windows-lower/soldek.cfg"
+compare_run "soldek.exe TEXT with soldek.cfg" 0 linux lower -- TEXT --date 1994-12-21
+compare_check "soldek.exe shows the header of soldek.cfg" grep -q 'Black Cat BBS' "$work/compare.candidate"
 
 # Board folders named outside any ANSI code page, and a path longer than
-# the old 260-character limit: the configuration file beside the program is
-# still found.
+# the old limit of 260 characters: the configuration file beside the
+# program is still found, and --output writes there.
 international="$work/Доска 掲示板"
 long="$work/$(printf 'a%.0s' $(seq 1 120))/$(printf 'b%.0s' $(seq 1 120))/$(printf 'c%.0s' $(seq 1 40))"
 for folder in "$international" "$long"; do
   mkdir -p "$folder"
   cp build/windows/SOLDEK.EXE "$folder/SOLDEK.EXE"
-  printf '%s' "$config" > "$folder/SOLDEK.CFG"
-  for mode in ANSI PCB TEXT; do
-    faketime "1994-12-21 12:00:00" "$work/linux/soldek" "$mode" > "$work/linux.out"
-    faketime "1994-12-21 12:00:00" wine "$folder/SOLDEK.EXE" "$mode" > "$work/windows.out"
-    compare "SOLDEK.EXE $mode in a folder of ${#folder} characters ($(basename "$folder" | cut -c1-12))" \
-      "$work/linux.out" "$work/windows.out"
+  printf '%s' "$compare_config" >"$folder/SOLDEK.CFG"
+  placed=(wine "$folder/SOLDEK.EXE")
+  where="in a folder of ${#folder} characters ($(basename "$folder" | cut -c1-12))"
+  for mode in ANSI PCB TEXT UTF8; do
+    compare_run "SOLDEK.EXE $mode $where" 0 linux placed -- "$mode" --date 1994-12-21
   done
 done
 
-# The configuration file really was read on Windows.
-faketime "2024-01-01 12:00:00" wine "$work/windows/SOLDEK.EXE" TEXT | grep -q 'Black Cat BBS' ||
-  { failures=$((failures + 1)); echo "SOLDEK.EXE did not show SOLDEK.CFG"; }
-runs=$((runs + 1))
+# --output replaces the file with the page: the same bytes as the Linux
+# program's page, nothing on standard output or standard error, and no
+# temporary file left beside it. The Windows name of a Unix path is its
+# path on Wine's drive Z: (winepath cuts a path at 260 characters).
+windows_path() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
+output_replaces() { # folder, mode, the name given to --output, the folder it is run in
+  local folder=$1 mode=$2 name=$3 status=0
+  printf 'yesterday\r\n' >"$folder/CAL.OUT"
+  (cd "$4" && wine "$work/windows/SOLDEK.EXE" "$mode" --date 2024-02-29 --output "$name") \
+    >"$work/output.out" 2>"$work/output.err" || status=$?
+  TZ=UTC "$work/linux/soldek" "$mode" --date 2024-02-29 >"$work/output.linux"
+  if [ "$status" != 0 ] || [ -s "$work/output.out" ] || [ -s "$work/output.err" ]; then
+    echo "  exit status $status; standard output $(wc -c <"$work/output.out") bytes; $(head -c 300 "$work/output.err")"
+    return 1
+  fi
+  if ! cmp -s "$work/output.linux" "$folder/CAL.OUT"; then
+    compare_report "the file written" "$work/output.linux" "$folder/CAL.OUT"
+    return 1
+  fi
+  local left
+  left=$(find "$folder" -maxdepth 1 -name '.CAL.OUT.*' | wc -l)
+  [ "$left" -eq 0 ] || { echo "  $left temporary files left beside it"; return 1; }
+}
+mkdir -p "$work/display"
+for mode in ANSI PCB TEXT UTF8; do
+  compare_check "--output replaces a file with the $mode page" \
+    output_replaces "$work/display" "$mode" "$(windows_path "$work/display/CAL.OUT")" "$work"
+done
+compare_check "--output replaces a file in a folder of more than 260 characters" \
+  output_replaces "$long" TEXT "$(windows_path "$long/CAL.OUT")" "$work"
+# Named from within the folder: a Windows program's command line reaches it
+# in the system's ANSI code page, which has no Cyrillic and Japanese.
+compare_check "--output replaces a file in the folder named in Cyrillic and Japanese" \
+  output_replaces "$international" TEXT CAL.OUT "$international"
 
-echo "$((runs - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+# A folder that does not exist: status 1, one line on standard error,
+# nothing on standard output, and nothing created.
+output_refused() {
+  local status=0
+  wine "$work/windows/SOLDEK.EXE" ANSI --date 2024-02-29 --output "$(windows_path "$work/display/missing/CAL.ANS")" \
+    >"$work/output.out" 2>"$work/output.err" || status=$?
+  if [ "$status" != 1 ] || [ -s "$work/output.out" ] || [ "$(wc -l <"$work/output.err")" != 1 ]; then
+    echo "  exit status $status (expected 1); standard output $(wc -c <"$work/output.out") bytes;" \
+      "standard error: $(head -c 300 "$work/output.err")"
+    return 1
+  fi
+  [ ! -e "$work/display/missing" ] || { echo "  the missing folder was created"; return 1; }
+  [ "$(ls -A "$work/display")" = CAL.OUT ] || { echo "  left in the folder: $(ls -A "$work/display")"; return 1; }
+}
+compare_check "--output into a missing folder fails with status 1 and leaves nothing" output_refused
+
+compare_finish "SOLDEK.EXE under Wine against Linux"

@@ -1,0 +1,162 @@
+# shellcheck shell=bash disable=SC2154 # compare_work and config_files are the caller's
+# Compares two builds of soldek run side by side: the x86-64 Linux program
+# (the reference) and another (a cross build under qemu, SOLDEK.EXE under
+# Wine). Sourced by tests/cross/compare.sh and tests/windows/compare.sh.
+#
+# The caller sets
+#   compare_work       a scratch folder of its own
+#   config_files       the paths where both programs look for their
+#                      configuration file beside them
+#   compare_stderr_crlf  yes where the candidate's standard error ends its
+#                      lines in CR LF (optional)
+# and names each side's command line as an array, for example
+#   reference=("$work/linux/soldek")   candidate=(wine "$work/SOLDEK.EXE")
+# then calls compare_pages, compare_messages and compare_clock with the
+# names of those arrays, compare_check for checks of its own, and
+# compare_finish last. Every run has TZ=UTC and no NO_COLOR but where one
+# is given.
+
+# The days compared: the first and the last the program draws, leap days,
+# the day the calendar changed in Britain, the end of a 32-bit time_t and
+# the day after it, a century that is no leap year.
+compare_dates=(0001-01-01 0999-01-01 1752-09-14 1900-02-28 1994-12-21 2000-02-29 2024-02-29
+  2038-01-19 2038-01-20 2100-03-01 9999-12-31)
+# The modes, each with the environment it is run in.
+compare_modes=("ANSI" "PCB" "TEXT" "UTF8" "UTF8 NO_COLOR=1")
+# A header line with a code page 437 character (0xFE, a small square) and
+# DOS line ends.
+compare_config=$'The Black Cat BBS \xFE Node 1\r\nWelcome back, caller!\r\n'
+
+compare_runs=0
+compare_failures=0
+
+# A file as a person reads it: code page 437 shown as UTF-8 (a file that is
+# valid UTF-8 as it is stays so), CR line ends dropped, ESC shown as ^[.
+compare_readable() { # file
+  if iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1; then
+    sed $'s/\r$//; s/\x1b/^[/g' "$1"
+  else
+    iconv -f CP437 -t UTF-8 "$1" | sed $'s/\r$//; s/\x1b/^[/g'
+  fi
+}
+
+# Says how two files differ: their sizes, the first byte that differs, and
+# the first lines of a diff of their readable forms.
+compare_report() { # what, reference file, candidate file
+  echo "  $1: reference $(wc -c <"$2") bytes, candidate $(wc -c <"$3") bytes; $(cmp "$2" "$3" 2>&1 | sed 's/^[^:]*: //' || true)"
+  diff <(compare_readable "$2") <(compare_readable "$3") | head -n 20 | sed 's/^/    /' || true
+}
+
+compare_fail() { # message
+  compare_failures=$((compare_failures + 1))
+  echo "DIFFERS: $1"
+}
+
+# Runs the two command lines with the same arguments and requires the same
+# standard output, the same standard error, and both exit statuses to be
+# STATUS. When compare_drop is set, lines matching it (a sed pattern) are
+# left out of standard output on both sides first; with compare_stderr_crlf
+# set to yes, the candidate's standard error may end its lines in CR LF.
+compare_run() { # label, status, reference array, candidate array, [NAME=VALUE...] -- arguments...
+  local label=$1 status=$2
+  local -n left=$3 right=$4
+  shift 4
+  local environment=()
+  while [ "$1" != "--" ]; do
+    environment+=("$1")
+    shift
+  done
+  shift
+  local out=$compare_work/compare
+  local left_status=0 right_status=0
+  env -u NO_COLOR TZ=UTC "${environment[@]}" "${left[@]}" "$@" >"$out.reference" 2>"$out.reference-err" ||
+    left_status=$?
+  env -u NO_COLOR TZ=UTC "${environment[@]}" "${right[@]}" "$@" >"$out.candidate" 2>"$out.candidate-err" ||
+    right_status=$?
+  if [ "${compare_stderr_crlf:-}" = yes ]; then
+    sed -i 's/\r$//' "$out.candidate-err"
+  fi
+  if [ -n "${compare_drop:-}" ]; then
+    sed -i "/$compare_drop/d" "$out.reference" "$out.candidate"
+  fi
+  compare_runs=$((compare_runs + 1))
+  if [ "$left_status" != "$status" ] || [ "$right_status" != "$status" ] ||
+    ! cmp -s "$out.reference" "$out.candidate" || ! cmp -s "$out.reference-err" "$out.candidate-err"; then
+    compare_fail "$label"
+    if [ "$left_status" != "$status" ] || [ "$right_status" != "$status" ]; then
+      echo "  exit status: reference $left_status, candidate $right_status, expected $status"
+    fi
+    cmp -s "$out.reference" "$out.candidate" || compare_report "standard output" "$out.reference" "$out.candidate"
+    cmp -s "$out.reference-err" "$out.candidate-err" ||
+      compare_report "standard error" "$out.reference-err" "$out.candidate-err"
+    return
+  fi
+  # Two programs that print nothing agree, and show nothing.
+  if [ "$status" = 0 ] && [ ! -s "$out.reference" ]; then
+    compare_fail "$label: both printed nothing"
+  fi
+}
+
+# Every mode on every day, without a configuration file and with one.
+compare_pages() { # reference array, candidate array
+  local with_config date mode
+  for with_config in no yes; do
+    local file
+    for file in "${config_files[@]}"; do
+      if [ "$with_config" = yes ]; then
+        printf '%s' "$compare_config" >"$file"
+      else
+        rm -f "$file"
+      fi
+    done
+    for date in "${compare_dates[@]}"; do
+      for mode in "${compare_modes[@]}"; do
+        read -ra words <<<"$mode"
+        compare_run "$mode on $date, configuration file: $with_config" 0 "$1" "$2" "${words[@]:1}" -- \
+          "${words[0]}" --date "$date"
+      done
+    done
+  done
+}
+
+# What the programs say besides pages: the usage for a bad command line,
+# a refused date, --version and --help (the line naming the system's
+# configuration file, which differs by build and is absent on Windows, left
+# out).
+compare_messages() { # reference array, candidate array
+  compare_run "the usage for no mode" 1 "$1" "$2" --
+  compare_run "the usage for an unknown mode" 1 "$1" "$2" -- XYZZY
+  compare_run "a refused date" 1 "$1" "$2" -- TEXT --date 1994-02-30
+  compare_run "--version" 0 "$1" "$2" -- --version
+  compare_drop='^When there is none, the header lines come from ' compare_run "--help" 0 "$1" "$2" -- --help
+}
+
+# One run through each side's clock, at noon on DATE in UTC: the pages
+# agree, and they are DATE's page (the clock was set, not today's).
+compare_clock() { # date, reference array set to that clock, candidate array set to that clock, reference array
+  local date=$1 mode
+  local -n dated=$4
+  for mode in ANSI UTF8; do
+    compare_run "$mode through the clock on $date" 0 "$2" "$3" -- "$mode"
+    env -u NO_COLOR TZ=UTC "${dated[@]}" "$mode" --date "$date" >"$compare_work/compare.dated"
+    compare_runs=$((compare_runs + 1))
+    if ! cmp -s "$compare_work/compare.candidate" "$compare_work/compare.dated"; then
+      compare_fail "$mode through the clock is not the page of $date"
+      compare_report "standard output" "$compare_work/compare.dated" "$compare_work/compare.candidate"
+    fi
+  done
+}
+
+# A check of the caller's own, counted with the comparisons.
+compare_check() { # description, command...
+  local what=$1
+  shift
+  compare_runs=$((compare_runs + 1))
+  "$@" || compare_fail "$what"
+}
+
+# The closing line; fails when anything differed.
+compare_finish() { # name
+  echo "$1: $((compare_runs - compare_failures)) passed, $compare_failures failed"
+  [ "$compare_failures" -eq 0 ]
+}
