@@ -16,8 +16,10 @@ PageStreamBuffer standard_output_buffer;
 
 int main(int argc, char** argv, char** envp)
 {
+    argv = arguments_in_utf8(argc, argv);
     const CommandLine command = parse_command_line(argc, argv);
     prepare_output(stdout, standard_output_buffer);
+    set_binary_mode(stderr); // messages end in LF on every system
     const RunInputs inputs{own_path(own_path_buffer), system_config_path(), today_from_clock, envp};
     const int status = run(command, inputs, stdout);
     return writes_to_standard_output(command) ? finish_output(stdout, status) : status;

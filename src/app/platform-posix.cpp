@@ -152,3 +152,8 @@ void close_file(int file)
 }
 
 void set_binary_mode(std::FILE* /*out*/) {}
+
+char** arguments_in_utf8(int& /*argc*/, char** argv)
+{
+    return argv;
+}

@@ -13,10 +13,18 @@
 
 #include <windows.h>
 
+#include <shellapi.h> // after windows.h, which it needs
+
 namespace {
 
 wchar_t wide_buffer[wide_path_capacity];
 wchar_t config_buffer[wide_path_capacity];
+
+// The longest command line Windows has is 32767 UTF-16 units: its arguments
+// take up to three bytes a unit in UTF-8, with a NUL each.
+constexpr std::size_t command_line_capacity = 32768;
+char argument_bytes[command_line_capacity * 4];
+char* argument_pointers[command_line_capacity / 2 + 2];
 
 // Whether an error opening the configuration file means there is no file
 // to read (it is missing, or reading it is refused): both are as if there
@@ -165,4 +173,32 @@ void set_binary_mode(std::FILE* out)
     // No translation of LF into CR LF: the writers end every line as the
     // page wants it.
     _setmode(_fileno(out), _O_BINARY);
+}
+
+char** arguments_in_utf8(int& argc, char** argv)
+{
+    int count = 0;
+    wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return argv;
+    }
+    std::size_t used = 0;
+    int converted = 0;
+    for (; converted < count && converted < static_cast<int>(command_line_capacity / 2); ++converted) {
+        const int bytes =
+            WideCharToMultiByte(CP_UTF8, 0, wide[converted], -1, argument_bytes + used,
+                                static_cast<int>(sizeof argument_bytes - used), nullptr, nullptr);
+        if (bytes <= 0) {
+            break;
+        }
+        argument_pointers[converted] = argument_bytes + used;
+        used += static_cast<std::size_t>(bytes);
+    }
+    LocalFree(wide);
+    if (converted != count) {
+        return argv; // more than the buffers hold: the code page's arguments, as before
+    }
+    argument_pointers[converted] = nullptr;
+    argc = converted;
+    return argument_pointers;
 }

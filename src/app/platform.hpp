@@ -49,3 +49,8 @@ void close_file(int file);
 
 // Makes out a byte stream: binary mode where the system translates text.
 void set_binary_mode(std::FILE* out);
+
+// The command line's arguments in UTF-8, as the program takes paths: argv
+// itself where it is so (Linux); on Windows, whose argv is in the ANSI code
+// page, the system's wide command line converted, with argc set to match.
+char** arguments_in_utf8(int& argc, char** argv);

@@ -7,8 +7,6 @@
 #   compare_work       a scratch folder of its own
 #   config_files       the paths where both programs look for their
 #                      configuration file beside them
-#   compare_stderr_crlf  yes where the candidate's standard error ends its
-#                      lines in CR LF (optional)
 # and names each side's command line as an array, for example
 #   reference=("$work/linux/soldek")   candidate=(wine "$work/SOLDEK.EXE")
 # then calls compare_pages, compare_messages and compare_clock with the
@@ -55,8 +53,7 @@ compare_fail() { # message
 # Runs the two command lines with the same arguments and requires the same
 # standard output, the same standard error, and both exit statuses to be
 # STATUS. When compare_drop is set, lines matching it (a sed pattern) are
-# left out of standard output on both sides first; with compare_stderr_crlf
-# set to yes, the candidate's standard error may end its lines in CR LF.
+# left out of standard output on both sides first.
 compare_run() { # label, status, reference array, candidate array, [NAME=VALUE...] -- arguments...
   local label=$1 status=$2
   local -n left=$3 right=$4
@@ -73,9 +70,6 @@ compare_run() { # label, status, reference array, candidate array, [NAME=VALUE..
     left_status=$?
   env -u NO_COLOR TZ=UTC "${environment[@]}" "${right[@]}" "$@" >"$out.candidate" 2>"$out.candidate-err" ||
     right_status=$?
-  if [ "${compare_stderr_crlf:-}" = yes ]; then
-    sed -i 's/\r$//' "$out.candidate-err"
-  fi
   if [ -n "${compare_drop:-}" ]; then
     sed -i "/$compare_drop/d" "$out.reference" "$out.candidate"
   fi

@@ -46,9 +46,6 @@ cp build/windows/SOLDEK.EXE "$work/windows-lower/soldek.exe"
 # shellcheck source=tests/checks/compare.sh
 . tests/checks/compare.sh
 compare_work=$work
-# Standard output is switched to binary; standard error stays in text mode,
-# where Windows' C library writes a line end as CR LF.
-compare_stderr_crlf=yes
 config_files=("$work/linux/soldek.cfg" "$work/windows/SOLDEK.CFG")
 linux=("$work/linux/soldek")
 windows=(wine "$work/windows/SOLDEK.EXE")
@@ -113,9 +110,12 @@ for mode in ANSI PCB TEXT UTF8; do
 done
 compare_check "--output replaces a file in a folder of more than 260 characters" \
   output_replaces "$long" TEXT "$(windows_path "$long/CAL.OUT")" "$work"
-# Named from within the folder: a Windows program's command line reaches it
-# in the system's ANSI code page, which has no Cyrillic and Japanese.
+# Named in full on the command line, which the program takes from the
+# system's wide command line (the ANSI code page has no Cyrillic and
+# Japanese), and from within the folder.
 compare_check "--output replaces a file in the folder named in Cyrillic and Japanese" \
+  output_replaces "$international" TEXT "$(windows_path "$international/CAL.OUT")" "$work"
+compare_check "--output replaces a file named from within the folder named in Cyrillic and Japanese" \
   output_replaces "$international" TEXT CAL.OUT "$international"
 
 # A folder that does not exist: status 1, one line on standard error,
