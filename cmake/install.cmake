@@ -55,5 +55,6 @@ month with today highlighted and the day of the year, the previous and next
 months beside it, and two header lines from a configuration file. It writes
 ANSI colour text, a PCBoard display file with @X colour codes, or plain text,
 in code page 437 with CR LF line ends, as a bulletin board shows it to its
-callers.")
+callers, replacing a board's screen file safely; or the same page in UTF-8
+for a terminal.")
 include(CPack)

@@ -13,13 +13,13 @@
 set -eu
 
 build="cmake ninja-build g++"
-test="$build libgtest-dev faketime ansilove libpng-dev libvterm-dev pkg-config fuse3 libfuse3-dev"
+test="$build libgtest-dev strace ansilove libpng-dev libvterm-dev pkg-config fuse3 libfuse3-dev"
 packaging="$build dpkg-dev file"
-ci="$test dpkg-dev file
+ci="$test dpkg-dev file faketime
   clang libclang-rt-14-dev clang-tidy clang-format cppcheck groff-base
   lintian systemd man-db
   g++-mingw-w64-x86-64 wine wine64
-  valgrind strace time ncal libbenchmark-dev
+  valgrind time ncal libbenchmark-dev
   qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu googletest"
 
 case "${1:-}" in
