@@ -150,6 +150,7 @@ TEST(Replace, WhatCannotBeReplacedIsLeftAsItWasAndSaysWhy)
     ASSERT_EQ(symlink("loop", (root + "/loop").c_str()), 0);
     // A name the folder takes, with no room left for the temporary file's.
     const std::string long_name = root + "/" + std::string(250, 'n');
+    const std::string device = device_like("/dev/null");
     const Case cases[] = {
         {"a folder", root + "/folder", "soldek: " + root + "/folder: cannot replace it: Is a directory\n"},
         {"a missing folder", root + "/missing/CAL.ANS",
@@ -157,7 +158,7 @@ TEST(Replace, WhatCannotBeReplacedIsLeftAsItWasAndSaysWhy)
              "/missing/CAL.ANS: cannot create a temporary file beside it: No such file or directory\n"},
         {"a file where a folder should be", root + "/file/CAL.ANS",
          "soldek: " + root + "/file/CAL.ANS: cannot replace it: Not a directory\n"},
-        {"a device", "/dev/null", "soldek: /dev/null: cannot replace it, as it is not a regular file\n"},
+        {"a device", device, "soldek: " + device + ": cannot replace it, as it is not a regular file\n"},
         {"a link that leads round in a loop", root + "/loop",
          "soldek: " + root + "/loop: cannot follow its links: Too many levels of symbolic links\n"},
         {"a name too long for the folder", long_name,
