@@ -14,6 +14,9 @@
 //   SOLDEK_TEST_FAIL_CONFIG_OPEN=<error>   opening a file whose name ends in
 //                                      ".cfg" (or ".CFG") fails so.
 //   SOLDEK_TEST_FAIL_CONFIG_READ=<error>   reading such a file fails so.
+//   SOLDEK_TEST_INTERRUPT_CONFIG_READ=1    the first read of such a file is
+//                                      interrupted (EINTR), as by a signal
+//                                      on a network file system.
 //   SOLDEK_TEST_COUNT_CONFIG_READS=<file>  at exit, the bytes read from such
 //                                      files are written to <file>.
 //   SOLDEK_TEST_FAIL_FLUSH=<error>     flushing a stream other than standard
@@ -23,6 +26,12 @@
 //   SOLDEK_TEST_FAIL_RENAME=<error>    rename fails so.
 //   SOLDEK_TEST_FAULT_ONLY=<text>      the configuration faults apply only to
 //                                      paths that hold <text>.
+//   SOLDEK_TEST_SWAP_CONFIG=<file>     just before a configuration file is
+//                                      opened for reading (after the program
+//                                      has looked at it), <file> is renamed
+//                                      over it, once: the file changes under
+//                                      the program, as when its owner saves
+//                                      a new one.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -133,12 +142,28 @@ template <typename Time> Time clock_now(Time* out, const char* real_name)
     return now;
 }
 
+// Renames the file SOLDEK_TEST_SWAP_CONFIG names over path, the first time
+// a configuration file is opened for more than a look.
+void swap_config(const char* path, int flags)
+{
+    static bool swapped = false;
+    const char* replacement = std::getenv("SOLDEK_TEST_SWAP_CONFIG");
+    if (replacement == nullptr || swapped || (flags & O_PATH) != 0 || !faulty_config(path)) {
+        return;
+    }
+    swapped = true;
+    const int saved = errno;
+    (void)next<int (*)(const char*, const char*)>("rename")(replacement, path);
+    errno = saved;
+}
+
 int open_with(const char* real_name, const char* path, int flags, mode_t mode)
 {
     if (const int error = faulty_config(path) ? fault("SOLDEK_TEST_FAIL_CONFIG_OPEN") : 0) {
         errno = error;
         return -1;
     }
+    swap_config(path, flags);
     const int file = next<int (*)(const char*, int, ...)>(real_name)(path, flags, mode);
     note_open(path, file);
     return file;
@@ -182,6 +207,12 @@ int open64(const char* path, int flags, ...)
 
 ssize_t read(int file, void* buffer, std::size_t size)
 {
+    static bool interrupted = false;
+    if (on_config(file) && !interrupted && switched_on("SOLDEK_TEST_INTERRUPT_CONFIG_READ")) {
+        interrupted = true;
+        errno = EINTR;
+        return -1;
+    }
     if (on_config(file)) {
         if (const int error = fault("SOLDEK_TEST_FAIL_CONFIG_READ")) {
             errno = error;

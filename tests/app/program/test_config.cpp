@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -288,6 +289,42 @@ TEST(ProgramConfig, AHugeFileIsReadOnlyUpToItsBudget)
         EXPECT_EQ(shows_header(result.out), c.header);
         EXPECT_LE(std::stoul(read_file_bytes(count)), 4096U) << "bytes read";
     }
+}
+
+TEST(ProgramConfig, AnInterruptedReadIsReadAgain)
+{
+    // A read of the file that a signal interrupts is no failure: it is made
+    // again. The file has one line, so the reading goes on to the file's end.
+    const Installed installed = install_copy("", "soldek");
+    write_file(installed.dir + "/soldek.cfg", "Black Cat BBS\r\n");
+    const ProgramResult result =
+        run_shell("timeout 10 " + program_with(installed.program, {"SOLDEK_TEST_INTERRUPT_CONFIG_READ=1"}) +
+                  " TEXT" + on_a_date);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    ASSERT_EQ(result.out.size(), 1620U);
+    EXPECT_EQ(result.out.substr(0, 79), std::string(33, ' ') + "Black Cat BBS" + std::string(33, ' '));
+    EXPECT_EQ(result.out.substr(81, 79), std::string(79, ' '));
+}
+
+TEST(ProgramConfig, ANameThatBecomesAFifoAsItIsOpenedIsStillNoFile)
+{
+    // Between the look at the name and its opening, a FIFO is put in the
+    // file's place: it is skipped as any FIFO is, and the run neither fails
+    // nor waits for a writer.
+    const Installed installed = install_copy("", "soldek");
+    write_file(installed.dir + "/soldek.cfg", header);
+    const std::string fifo = installed.dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const ProgramResult result =
+        run_shell("timeout 10 " + program_with(installed.program, {"SOLDEK_TEST_SWAP_CONFIG=" + fifo}) +
+                  " TEXT" + on_a_date);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(shows_no_header(result.out));
+    struct stat status {};
+    ASSERT_EQ(lstat((installed.dir + "/soldek.cfg").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the FIFO took the file's place";
 }
 
 } // namespace
