@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +95,83 @@ TEST(ProgramOutput, ALinkStaysAndTheFileItNamesGetsThePage)
     EXPECT_EQ(run_shell("readlink " + shell_quoted(dir + "/CAL.PCB")).out, "real/CAL.PCB\n");
     EXPECT_EQ(read_file_bytes(dir + "/real/CAL.PCB"), page_of("PCB"));
     EXPECT_EQ(listing(dir + "/real"), "CAL.PCB\n");
+}
+
+// text, matched as it stands by a regular expression.
+std::string regex_quoted(const std::string& text)
+{
+    std::string quoted;
+    for (const char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted;
+}
+
+// The system calls of a run that replaces folder/CAL.ANS, one a line,
+// with standard input open or closed (then the files it opens get
+// descriptor 0).
+std::vector<std::string> traced_replacement(const std::string& folder, bool stdin_closed)
+{
+    const std::string trace = make_temp_dir() + "/trace";
+    const ProgramResult result =
+        run_shell("ASAN_OPTIONS=\"${ASAN_OPTIONS-}:detect_leaks=0\" strace -f -qq -e "
+                  "trace=openat,fsync,rename,renameat,"
+                  "renameat2 -o " +
+                  shell_quoted(trace) + " " + shell_quoted(soldek_binary) + " ANSI -o " +
+                  shell_quoted(folder + "/CAL.ANS") + on_a_date + (stdin_closed ? " <&-" : ""));
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> calls;
+    std::istringstream lines(read_file_bytes(trace));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(folder) != std::string::npos || line.find("fsync(") != std::string::npos) {
+            calls.push_back(
+                line.substr(line.find_first_not_of(' ', line.find(' ')))); // without the process id
+        }
+    }
+    return calls;
+}
+
+TEST(ProgramOutput, ThePageAndThenItsNameReachTheDiskBeforeTheRunEnds)
+{
+    std::string why;
+    if (strace_unavailable(why)) {
+        GTEST_SKIP() << why;
+    }
+    for (const bool stdin_closed : {false, true}) {
+        SCOPED_TRACE(stdin_closed ? "standard input closed" : "standard input open");
+        const std::string dir = make_temp_dir();
+        write_file(dir + "/CAL.ANS", "yesterday\n");
+        const std::vector<std::string> calls = traced_replacement(dir, stdin_closed);
+        std::string all;
+        for (const std::string& call : calls) {
+            all += call + "\n";
+        }
+        // The new page is made anew beside the file, synced, renamed over
+        // it, and then the folder that holds the new name is synced.
+        const std::string folder = regex_quoted(dir);
+        const std::regex sequence("openat\\(AT_FDCWD, \"" + folder +
+                                  "/(\\.CAL\\.ANS\\.[a-z0-9]{6})\", ([A-Z_|]+), 0666\\) = ([0-9]+)\n"
+                                  "fsync\\(\\3\\) += 0\n"
+                                  "rename[a-z0-9]*\\((AT_FDCWD, )?\"" +
+                                  folder + "/\\1\", (AT_FDCWD, )?\"" + folder +
+                                  "/CAL\\.ANS\".*\\) = 0\n"
+                                  "openat\\(AT_FDCWD, \"" +
+                                  folder +
+                                  "/\", ([A-Z_|]+)\\) = ([0-9]+)\n"
+                                  "fsync\\(\\7\\) += 0\n");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(all, match, sequence)) << all;
+        for (const char* flag : {"O_WRONLY", "O_CREAT", "O_EXCL", "O_NOCTTY", "O_CLOEXEC"}) {
+            EXPECT_NE(match.str(2).find(flag), std::string::npos) << "the new page's " << flag;
+        }
+        for (const char* flag : {"O_RDONLY", "O_DIRECTORY", "O_CLOEXEC"}) {
+            EXPECT_NE(match.str(6).find(flag), std::string::npos) << "the folder's " << flag;
+        }
+        EXPECT_EQ(read_file_bytes(dir + "/CAL.ANS"), page_of("ANSI"));
+    }
 }
 
 // A failed run: status 1, one line on standard error that says what
