@@ -327,4 +327,23 @@ TEST(ProgramConfig, ANameThatBecomesAFifoAsItIsOpenedIsStillNoFile)
     EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the FIFO took the file's place";
 }
 
+TEST(ProgramConfig, AFileSavedAnewAsTheProgramOpensItStillGivesTheHeaderLines)
+{
+    // The owner saves a new file over the old one (written beside it, then
+    // renamed) between the program's look at the name and its opening of
+    // it. Either file is a regular one with header lines; the page must
+    // show one of them, not none.
+    const Installed installed = install_copy("", "soldek");
+    write_file(installed.dir + "/soldek.cfg", "Old board\r\nold greeting\r\n");
+    const std::string saved = installed.dir + "/soldek.cfg.new";
+    write_file(saved, header);
+    const ProgramResult result = run_shell(
+        program_with(installed.program, {"SOLDEK_TEST_SWAP_CONFIG=" + saved}) + " TEXT" + on_a_date);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(shows_no_header(result.out)) << "the page lost its header lines";
+    EXPECT_TRUE(shows_header(result.out) || result.out.find("Old board") != std::string::npos);
+    EXPECT_EQ(access(saved.c_str(), F_OK), -1) << "the file was saved over the old one";
+}
+
 } // namespace
