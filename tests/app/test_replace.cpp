@@ -196,4 +196,27 @@ TEST(Replace, ARunWithOutputWritesTheFileAndNothingToItsOutput)
     EXPECT_EQ(names_in(dir).size(), 5U);
 }
 
+TEST(Replace, AFileOfAnotherUserKeepsItsOwnerWhenRootReplacesIt)
+{
+    // A nightly job run by root replaces the board's own screen, which the
+    // board reads as its user: the page must stay that user's, as "> file"
+    // leaves it, or a file of mode 0600 locks the board out of its screen.
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a file to another user";
+    }
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/CAL.ANS";
+    write_file(file, "yesterday");
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    const Replaced replaced = replace_with(file, "today");
+    EXPECT_TRUE(replaced.done) << replaced.err;
+    EXPECT_EQ(read_file_bytes(file), "today");
+    struct stat status {};
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534U);
+    EXPECT_EQ(status.st_gid, 65534U);
+    EXPECT_EQ(status.st_mode & 07777, 0600U);
+}
+
 } // namespace
