@@ -219,4 +219,19 @@ TEST(Replace, AFileOfAnotherUserKeepsItsOwnerWhenRootReplacesIt)
     EXPECT_EQ(status.st_mode & 07777, 0600U);
 }
 
+TEST(Replace, AnEmptyNameIsRefusedForWhatItIs)
+{
+    // The shell's "> ''" says there is no such file; the program must not
+    // say it failed to rename a page it should never have made.
+    const std::string dir = make_temp_dir();
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const Replaced replaced = replace_with("", "today");
+    ASSERT_EQ(chdir(saved), 0);
+    EXPECT_FALSE(replaced.done);
+    EXPECT_EQ(replaced.err, "soldek: : cannot replace it: No such file or directory\n");
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{});
+}
+
 } // namespace
