@@ -234,4 +234,19 @@ TEST(Replace, AnEmptyNameIsRefusedForWhatItIs)
     EXPECT_EQ(names_in(dir), std::vector<std::string>{});
 }
 
+TEST(Replace, AnOpenDescriptorOfAPipeIsNoFileToReplace)
+{
+    // "--output /dev/stdout" with standard output a pipe: the name leads to
+    // the pipe, which is no regular file; the message must say so, not name
+    // a folder that does not exist.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string name = "/dev/fd/" + std::to_string(ends[1]);
+    const Replaced replaced = replace_with(name, "today");
+    close(ends[0]);
+    close(ends[1]);
+    EXPECT_FALSE(replaced.done);
+    EXPECT_EQ(replaced.err, "soldek: " + name + ": cannot replace it, as it is not a regular file\n");
+}
+
 } // namespace
