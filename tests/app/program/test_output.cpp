@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,17 +96,18 @@ TEST(ProgramOutput, ALinkStaysAndTheFileItNamesGetsThePage)
     EXPECT_EQ(listing(dir + "/real"), "CAL.PCB\n");
 }
 
-// text, matched as it stands by a regular expression.
-std::string regex_quoted(const std::string& text)
+// What a traced call returned: the text after its last " = ".
+std::string returned(const std::string& call)
 {
-    std::string quoted;
-    for (const char c : text) {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) {
-            quoted += '\\';
-        }
-        quoted += c;
-    }
-    return quoted;
+    const std::size_t at = call.rfind(" = ");
+    return at == std::string::npos ? std::string() : call.substr(at + 3);
+}
+
+// Whether call is name(arguments...), with the arguments starting so.
+bool is_call(const std::string& call, const std::string& name, const std::string& arguments)
+{
+    return call.compare(0, name.size() + 1, name + "(") == 0 &&
+           call.compare(name.size() + 1, arguments.size(), arguments) == 0;
 }
 
 // The system calls of a run that replaces folder/CAL.ANS, one a line,
@@ -150,26 +150,32 @@ TEST(ProgramOutput, ThePageAndThenItsNameReachTheDiskBeforeTheRunEnds)
             all += call + "\n";
         }
         // The new page is made anew beside the file, synced, renamed over
-        // it, and then the folder that holds the new name is synced.
-        const std::string folder = regex_quoted(dir);
-        const std::regex sequence("openat\\(AT_FDCWD, \"" + folder +
-                                  "/(\\.CAL\\.ANS\\.[a-z0-9]{6})\", ([A-Z_|]+), 0666\\) = ([0-9]+)\n"
-                                  "fsync\\(\\3\\) += 0\n"
-                                  "rename[a-z0-9]*\\((AT_FDCWD, )?\"" +
-                                  folder + "/\\1\", (AT_FDCWD, )?\"" + folder +
-                                  "/CAL\\.ANS\".*\\) = 0\n"
-                                  "openat\\(AT_FDCWD, \"" +
-                                  folder +
-                                  "/\", ([A-Z_|]+)\\) = ([0-9]+)\n"
-                                  "fsync\\(\\7\\) += 0\n");
-        std::smatch match;
-        ASSERT_TRUE(std::regex_search(all, match, sequence)) << all;
-        for (const char* flag : {"O_WRONLY", "O_CREAT", "O_EXCL", "O_NOCTTY", "O_CLOEXEC"}) {
-            EXPECT_NE(match.str(2).find(flag), std::string::npos) << "the new page's " << flag;
+        // it, and then the folder that holds the new name is synced: five
+        // calls in a row.
+        const std::string temporary = "openat(AT_FDCWD, \"" + dir + "/.CAL.ANS.";
+        std::size_t i = 0;
+        while (i < calls.size() && calls[i].compare(0, temporary.size(), temporary) != 0) {
+            ++i;
         }
+        ASSERT_LT(i + 4, calls.size()) << all;
+        const std::string created = calls[i];
+        const std::string name = created.substr(created.find('"') + 1, dir.size() + 1 + 15);
+        const std::string page_descriptor = returned(created);
+        for (const char* flag : {"O_WRONLY", "O_CREAT", "O_EXCL", "O_NOCTTY", "O_CLOEXEC", ", 0666)"}) {
+            EXPECT_NE(created.find(flag), std::string::npos) << "the new page's " << flag << ": " << created;
+        }
+        EXPECT_TRUE(is_call(calls[i + 1], "fsync", page_descriptor + ")")) << all;
+        EXPECT_EQ(returned(calls[i + 1]), "0") << all;
+        EXPECT_EQ(calls[i + 2].compare(0, 6, "rename"), 0) << all;
+        EXPECT_NE(calls[i + 2].find("\"" + name + "\", "), std::string::npos) << all;
+        EXPECT_NE(calls[i + 2].find("\"" + dir + "/CAL.ANS\""), std::string::npos) << all;
+        EXPECT_EQ(returned(calls[i + 2]), "0") << all;
+        EXPECT_TRUE(is_call(calls[i + 3], "openat", "AT_FDCWD, \"" + dir + "/\", ")) << all;
         for (const char* flag : {"O_RDONLY", "O_DIRECTORY", "O_CLOEXEC"}) {
-            EXPECT_NE(match.str(6).find(flag), std::string::npos) << "the folder's " << flag;
+            EXPECT_NE(calls[i + 3].find(flag), std::string::npos) << "the folder's " << flag << ": " << all;
         }
+        EXPECT_TRUE(is_call(calls[i + 4], "fsync", returned(calls[i + 3]) + ")")) << all;
+        EXPECT_EQ(returned(calls[i + 4]), "0") << all;
         EXPECT_EQ(read_file_bytes(dir + "/CAL.ANS"), page_of("ANSI"));
     }
 }
