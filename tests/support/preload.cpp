@@ -2,7 +2,7 @@
 // injected by preloading this library. Each is switched on by an
 // environment variable of the tests; without any, the library changes
 // nothing. An <error> is the name of an errno value: EIO, ENOSPC, EMFILE,
-// ENFILE, ENOMEM, EXDEV, EACCES, EPERM.
+// ENFILE, ENOMEM, EXDEV, EACCES, EPERM, EINVAL.
 //
 //   SOLDEK_TEST_CLOCK=<seconds>|fail   time() gives these seconds since 1970,
 //                                      or fails with -1. Unset: the real clock.
@@ -23,6 +23,11 @@
 //                                      output fails so, as on a full disk.
 //   SOLDEK_TEST_FAIL_FSYNC=<error>     fsync of a file that is no folder
 //                                      fails so.
+//   SOLDEK_TEST_FAIL_FOLDER_FSYNC=<error>  fsync of a folder fails so; the
+//                                      name EINVAL gives EINVAL, as a file
+//                                      system that cannot sync a folder.
+//   SOLDEK_TEST_TAKEN_TEMPORARIES=<n>  the first n files created with O_EXCL
+//                                      fail with EEXIST, as names taken.
 //   SOLDEK_TEST_FAIL_RENAME=<error>    rename fails so.
 //   SOLDEK_TEST_FAULT_ONLY=<text>      the configuration faults apply only to
 //                                      paths that hold <text>.
@@ -64,7 +69,7 @@ int fault(const char* name)
     };
     static constexpr Named errors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EMFILE", EMFILE},
                                        {"ENFILE", ENFILE}, {"ENOMEM", ENOMEM}, {"EXDEV", EXDEV},
-                                       {"EACCES", EACCES}, {"EPERM", EPERM}};
+                                       {"EACCES", EACCES}, {"EPERM", EPERM},   {"EINVAL", EINVAL}};
     for (const Named& error : errors) {
         if (std::strcmp(value, error.name) == 0) {
             return error.error;
@@ -164,6 +169,13 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
         return -1;
     }
     swap_config(path, flags);
+    static long taken = 0;
+    if (const char* count = std::getenv("SOLDEK_TEST_TAKEN_TEMPORARIES");
+        count != nullptr && (flags & O_EXCL) != 0 && taken < std::atol(count)) {
+        ++taken;
+        errno = EEXIST;
+        return -1;
+    }
     const int file = next<int (*)(const char*, int, ...)>(real_name)(path, flags, mode);
     note_open(path, file);
     return file;
@@ -259,8 +271,9 @@ int fflush(std::FILE* stream)
 int fsync(int file)
 {
     struct stat status;
-    if (fstat(file, &status) == 0 && !S_ISDIR(status.st_mode)) {
-        if (const int error = fault("SOLDEK_TEST_FAIL_FSYNC")) {
+    if (fstat(file, &status) == 0) {
+        if (const int error =
+                fault(S_ISDIR(status.st_mode) ? "SOLDEK_TEST_FAIL_FOLDER_FSYNC" : "SOLDEK_TEST_FAIL_FSYNC")) {
             errno = error;
             return -1;
         }
