@@ -313,6 +313,8 @@ TEST(HeaderLines, TheSystemFileServesWhenNoneStandsBesideTheProgram)
 {
     const std::string system_file = make_temp_dir() + "/soldek.cfg";
     write_file(system_file, "System board\r\nfrom etc\r\n");
+    const std::string not_a_folder = system_file + "/soldek.cfg";
+    const std::string too_long = "/" + repeat(300, 's') + "/soldek.cfg";
     struct Case {
         const char* what;
         const char* beside;       // the file beside the program, or null
@@ -327,6 +329,9 @@ TEST(HeaderLines, TheSystemFileServesWhenNoneStandsBesideTheProgram)
         {"a folder beside is no file", nullptr, true, system_file.c_str(), row_with(34, "System board")},
         {"neither", nullptr, false, nullptr, blank_row},
         {"the system file is missing", nullptr, false, "/nonexistent/soldek.cfg", blank_row},
+        // Names that lead nowhere: through a file, or too long a name.
+        {"the system file's folder is a file", nullptr, false, not_a_folder.c_str(), blank_row},
+        {"the system file's name is too long", nullptr, false, too_long.c_str(), blank_row},
     };
     for (const Case& c : cases) {
         const std::string here = make_temp_dir();

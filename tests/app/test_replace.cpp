@@ -86,7 +86,8 @@ TEST(Replace, ANewFileGetsThePermissionsOfTheShellsRedirection)
 TEST(Replace, AnExistingFileKeepsItsPermissionBits)
 {
     const WithUmask umask_for_the_test(077);
-    for (const mode_t mode : {mode_t{0644}, mode_t{0640}, mode_t{0600}, mode_t{0444}, mode_t{0664}}) {
+    for (const mode_t mode :
+         {mode_t{0644}, mode_t{0640}, mode_t{0600}, mode_t{0444}, mode_t{0664}, mode_t{0755}}) {
         const std::string dir = make_temp_dir();
         write_file(dir + "/CAL.PCB", "yesterday");
         ASSERT_EQ(chmod((dir + "/CAL.PCB").c_str(), mode), 0);
@@ -134,6 +135,40 @@ TEST(Replace, ALinkStaysAndTheFileItNamesIsReplaced)
         const std::vector<std::string> boards =
             c.exists ? std::vector<std::string>{"CAL.ANS"} : std::vector<std::string>{"CAL.ANS", "NEW.ANS"};
         EXPECT_EQ(names_in(root + "/boards"), boards) << c.what;
+    }
+}
+
+// A chain of count links in folder, L1 to Lcount, the last naming the file
+// CAL.ANS; returns the first.
+std::string chain_of_links(const std::string& folder, int count)
+{
+    std::string previous = "CAL.ANS";
+    for (int i = count; i >= 1; --i) {
+        std::string link = "L";
+        link += std::to_string(i);
+        EXPECT_EQ(symlink(previous.c_str(), (folder + "/" + link).c_str()), 0);
+        previous = link;
+    }
+    return folder + "/" + previous;
+}
+
+TEST(Replace, AChainOfLinksIsFollowedAsFarAsTheSystemFollowsOne)
+{
+    struct Case {
+        int links;
+        bool done;
+    };
+    for (const Case& c : {Case{1, true}, Case{39, true}, Case{41, false}}) {
+        const std::string dir = make_temp_dir();
+        write_file(dir + "/CAL.ANS", "yesterday");
+        const std::string first = chain_of_links(dir, c.links);
+        const Replaced replaced = replace_with(first, "today");
+        EXPECT_EQ(replaced.done, c.done) << c.links << ": " << replaced.err;
+        EXPECT_EQ(read_file_bytes(dir + "/CAL.ANS"), c.done ? "today" : "yesterday") << c.links;
+        if (!c.done) {
+            EXPECT_EQ(replaced.err,
+                      "soldek: " + first + ": cannot follow its links: Too many levels of symbolic links\n");
+        }
     }
 }
 
