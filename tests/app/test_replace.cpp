@@ -172,6 +172,19 @@ TEST(Replace, AChainOfLinksIsFollowedAsFarAsTheSystemFollowsOne)
     }
 }
 
+TEST(Replace, AChainOfFortyLinksIsFollowedAsTheSystemFollowsIt)
+{
+    // The system follows up to 40 links in a name, so "> L1" writes the file
+    // at the end of a chain of 40: so must the replacement.
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/CAL.ANS", "yesterday");
+    const std::string first = chain_of_links(dir, 40);
+    ASSERT_EQ(read_file_bytes(first), "yesterday") << "the system follows the chain";
+    const Replaced replaced = replace_with(first, "today");
+    EXPECT_TRUE(replaced.done) << replaced.err;
+    EXPECT_EQ(read_file_bytes(dir + "/CAL.ANS"), "today");
+}
+
 TEST(Replace, WhatCannotBeReplacedIsLeftAsItWasAndSaysWhy)
 {
     struct Case {
