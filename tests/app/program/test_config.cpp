@@ -310,15 +310,15 @@ TEST(ProgramConfig, AnInterruptedReadIsReadAgain)
 TEST(ProgramConfig, ANameThatBecomesAFifoAsItIsOpenedIsStillNoFile)
 {
     // Between the look at the name and its opening, a FIFO is put in the
-    // file's place: it is skipped as any FIFO is, and the run neither fails
-    // nor waits for a writer.
+    // file's place, held open with header lines waiting in it: it is
+    // skipped as any FIFO is, and the run neither fails nor waits.
     const Installed installed = install_copy("", "soldek");
-    write_file(installed.dir + "/soldek.cfg", header);
+    write_file(installed.dir + "/soldek.cfg", "Old board\r\nold greeting\r\n");
     const std::string fifo = installed.dir + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const ProgramResult result =
-        run_shell("timeout 10 " + program_with(installed.program, {"SOLDEK_TEST_SWAP_CONFIG=" + fifo}) +
-                  " TEXT" + on_a_date);
+        run_shell("exec 3<>" + shell_quoted(fifo) + "; printf '" + header_printf + "' >&3; timeout 10 " +
+                  program_with(installed.program, {"SOLDEK_TEST_SWAP_CONFIG=" + fifo}) + " TEXT" + on_a_date);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(shows_no_header(result.out));
