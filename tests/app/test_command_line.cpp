@@ -198,6 +198,9 @@ TEST(CommandLine, ARefusedDateIsOneLineOnStandardErrorNamingIt)
         {"", "\"\""},
         {"tomorrow", "\"tomorrow\""},
         {"\x1B[2J", "\"?[2J\""},
+        // Every control byte shows as '?', and only those: the ends of C0,
+        // the space after them, the tilde and DEL.
+        {"\x01\x1F \x7E\x7F", "\"?? ~?\""},
         {std::string(100, '9'), "\"" + std::string(64, '9') + "...\""},
     };
     for (const Case& c : cases) {
