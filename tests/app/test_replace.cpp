@@ -138,6 +138,24 @@ TEST(Replace, ALinkStaysAndTheFileItNamesIsReplaced)
     }
 }
 
+TEST(Replace, AFileInALinkedFolderIsReplacedInTheFolderTheLinkNames)
+{
+    // /bbs/screens -> boards: the new page is made in boards, beside the
+    // file, and takes its place there.
+    const std::string root = make_temp_dir();
+    ASSERT_EQ(mkdir((root + "/boards").c_str(), 0755), 0);
+    write_file(root + "/boards/CAL.ANS", "yesterday");
+    ASSERT_EQ(symlink("boards", (root + "/screens").c_str()), 0);
+    const Replaced replaced = replace_with(root + "/screens/CAL.ANS", "today");
+    EXPECT_TRUE(replaced.done) << replaced.err;
+    EXPECT_EQ(read_file_bytes(root + "/boards/CAL.ANS"), "today");
+    EXPECT_EQ(names_in(root), (std::vector<std::string>{"boards", "screens"}));
+    EXPECT_EQ(names_in(root + "/boards"), std::vector<std::string>{"CAL.ANS"});
+    struct stat status {};
+    ASSERT_EQ(lstat((root + "/screens").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+}
+
 // A chain of count links in folder, L1 to Lcount, the last naming the file
 // CAL.ANS; returns the first.
 std::string chain_of_links(const std::string& folder, int count)

@@ -326,6 +326,29 @@ TEST(ProgramOutput, AReallyFullDiskLeavesYesterdaysScreen)
     EXPECT_EQ(result.err, "soldek: " + file + ": cannot write the page: No space left on device\n");
 }
 
+TEST(ProgramOutput, AReadOnlyFileSystemLeavesYesterdaysScreen)
+{
+    // A file system mounted read-only in a mount namespace of the run's own,
+    // as a board's share after an error remount.
+    const std::string dir = make_temp_dir();
+    const std::string namespace_shell =
+        std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") + " --propagation private sh -c ";
+    if (run_shell(namespace_shell + shell_quoted("mount -t tmpfs -o size=64k none " + shell_quoted(dir)))
+            .status != 0) {
+        GTEST_SKIP() << "no mount namespace can be had here";
+    }
+    const std::string file = dir + "/CAL.ANS";
+    const std::string script = "mount -t tmpfs -o size=64k none " + shell_quoted(dir) +
+                               " && echo yesterday > " + shell_quoted(file) + " && mount -o remount,ro " +
+                               shell_quoted(dir) + " && " + program_command(soldek_binary) + " ANSI -o " +
+                               shell_quoted(file) + on_a_date + "; echo status $?; cat " +
+                               shell_quoted(file) + "; ls -A " + shell_quoted(dir);
+    const ProgramResult result = run_shell(namespace_shell + shell_quoted(script));
+    EXPECT_EQ(result.out, "status 1\nyesterday\nCAL.ANS\n");
+    EXPECT_EQ(result.err,
+              "soldek: " + file + ": cannot create a temporary file beside it: Read-only file system\n");
+}
+
 // Whether the FUSE file system of the tests can be mounted here; why not
 // when it cannot.
 std::string fuse_unavailable()
