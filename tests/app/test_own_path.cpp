@@ -45,6 +45,7 @@ TEST(OwnPath, TheLinkOfAProgramReplacedWhileItRunsLosesItsMark)
         {"a replaced program", f.program + " (deleted)", false, f.program},
         {"a program whose name ends so", f.root + "/bin/odd (deleted)", true, f.root + "/bin/odd (deleted)"},
         {"an ordinary program", f.program, false, f.program},
+        {"a name shorter than the mark", "/x", false, "/x"},
         // Gone between the link's reading and the look at it, as when a
         // package upgrade replaces it at that moment: the name is kept whole.
         {"a missing program without the mark", f.root + "/bin/gone", false, f.root + "/bin/gone"},

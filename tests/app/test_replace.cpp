@@ -156,6 +156,22 @@ TEST(Replace, AFileInALinkedFolderIsReplacedInTheFolderTheLinkNames)
     EXPECT_TRUE(S_ISLNK(status.st_mode));
 }
 
+TEST(Replace, ANameInTheWorkingFolderWhoseLinkIsAbsoluteReplacesTheFileItNames)
+{
+    const std::string root = make_temp_dir();
+    ASSERT_EQ(mkdir((root + "/boards").c_str(), 0755), 0);
+    write_file(root + "/boards/CAL.ANS", "yesterday");
+    ASSERT_EQ(symlink((root + "/boards/CAL.ANS").c_str(), (root + "/CAL.ANS").c_str()), 0);
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    const Replaced replaced = replace_with("CAL.ANS", "today");
+    ASSERT_EQ(chdir(saved), 0);
+    EXPECT_TRUE(replaced.done) << replaced.err;
+    EXPECT_EQ(read_file_bytes(root + "/boards/CAL.ANS"), "today");
+    EXPECT_EQ(names_in(root + "/boards"), std::vector<std::string>{"CAL.ANS"});
+}
+
 // A chain of count links in folder, L1 to Lcount, the last naming the file
 // CAL.ANS; returns the first.
 std::string chain_of_links(const std::string& folder, int count)

@@ -13,6 +13,9 @@
 //                                      without /proc.
 //   SOLDEK_TEST_FAIL_CONFIG_OPEN=<error>   opening a file whose name ends in
 //                                      ".cfg" (or ".CFG") fails so.
+//   SOLDEK_TEST_FAIL_CONFIG_READ_OPEN=<error>  the same for its opening to be
+//                                      read only: the look at it (O_PATH)
+//                                      succeeds.
 //   SOLDEK_TEST_FAIL_CONFIG_READ=<error>   reading such a file fails so.
 //   SOLDEK_TEST_INTERRUPT_CONFIG_READ=1    the first read of such a file is
 //                                      interrupted (EINTR), as by a signal
@@ -165,6 +168,11 @@ void swap_config(const char* path, int flags)
 int open_with(const char* real_name, const char* path, int flags, mode_t mode)
 {
     if (const int error = faulty_config(path) ? fault("SOLDEK_TEST_FAIL_CONFIG_OPEN") : 0) {
+        errno = error;
+        return -1;
+    }
+    if (const int error =
+            faulty_config(path) && (flags & O_PATH) == 0 ? fault("SOLDEK_TEST_FAIL_CONFIG_READ_OPEN") : 0) {
         errno = error;
         return -1;
     }

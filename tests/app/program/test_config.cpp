@@ -233,6 +233,8 @@ TEST(ProgramConfig, AFileThatIsThereButFailsIsAFailedRunWithNoPage)
          "soldek: " + config + ": cannot open the configuration file: Cannot allocate memory\n"},
         {"an I/O error opening it", "SOLDEK_TEST_FAIL_CONFIG_OPEN=EIO",
          "soldek: " + config + ": cannot open the configuration file: Input/output error\n"},
+        {"too many open files once it was looked at", "SOLDEK_TEST_FAIL_CONFIG_READ_OPEN=EMFILE",
+         "soldek: " + config + ": cannot open the configuration file: Too many open files\n"},
         {"an I/O error reading it", "SOLDEK_TEST_FAIL_CONFIG_READ=EIO",
          "soldek: " + config + ": cannot read the configuration file: Input/output error\n"},
     };
@@ -251,8 +253,8 @@ TEST(ProgramConfig, AFileThatIsThereButFailsIsAFailedRunWithNoPage)
         EXPECT_EQ(read_file_bytes(screen), "yesterday") << "the screen of yesterday stays";
     }
     // A refusal is as if there were no file: the page without its header.
-    for (const char* refusal :
-         {"SOLDEK_TEST_FAIL_CONFIG_OPEN=EACCES", "SOLDEK_TEST_FAIL_CONFIG_OPEN=EPERM"}) {
+    for (const char* refusal : {"SOLDEK_TEST_FAIL_CONFIG_OPEN=EACCES", "SOLDEK_TEST_FAIL_CONFIG_OPEN=EPERM",
+                                "SOLDEK_TEST_FAIL_CONFIG_READ_OPEN=EACCES"}) {
         const ProgramResult result =
             run_shell(program_with(installed.program, {refusal}) + " TEXT" + on_a_date);
         EXPECT_EQ(result.status, 0) << refusal;
