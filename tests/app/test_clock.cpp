@@ -48,6 +48,7 @@ TEST(Clock, ABrokenDownTimeBecomesTodayOnlyForYearsOneToNineThousandNineHundredN
         {"no conversion", false, broken_down(1994, 12, 21), DateStatus::unreadable, {}},
         {"month 12 (zero-based)", true, broken_down(1994, 13, 1), DateStatus::unreadable, {}},
         {"day 0", true, broken_down(1994, 12, 0), DateStatus::unreadable, {}},
+        {"day 32", true, broken_down(1994, 12, 32), DateStatus::unreadable, {}},
     };
     for (const Case& c : cases) {
         const Today today = today_from(c.converted, c.local);

@@ -78,6 +78,8 @@ TEST(CommandLine, OptionsInEveryFormBeforeOrAfterTheMode)
         // A value is taken as it stands, even one that looks like an option.
         {{"ANSI", "--output", "--date"}, OutputMode::ANSI, nullptr, "--date"},
         {{"ANSI", "--date="}, OutputMode::ANSI, "", nullptr},
+        // Only the mode's first letter counts: a dash after it makes no option.
+        {{"T-"}, OutputMode::TEXT, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         const CommandLine command = parsed(c.arguments);
@@ -138,6 +140,7 @@ TEST(CommandLine, TheDateIsAnIsoCalendarDayTheCalendarHas)
         {"0999-01-01", true, {999, 1, 1}},
         {"2026-04-30", true, {2026, 4, 30}},
         {"2026-02-29", false, {}},
+        {"2024-02-30", false, {}},
         {"1900-02-29", false, {}},
         {"2026-04-31", false, {}},
         {"2026-13-01", false, {}},
@@ -153,6 +156,10 @@ TEST(CommandLine, TheDateIsAnIsoCalendarDayTheCalendarHas)
         {"2026-01-05x", false, {}},
         {"+026-01-05", false, {}},
         {"2026-0a-05", false, {}},
+        // The bytes just below '0' and just above '9', which would make
+        // 1989-12-21 and 1994-12-30 were they taken for digits.
+        {"199/-12-21", false, {}},
+        {"1994-12-2:", false, {}},
         {"", false, {}},
     };
     for (const Case& c : cases) {
@@ -191,6 +198,9 @@ TEST(CommandLine, ARefusedDateIsOneLineOnStandardErrorNamingIt)
         {"", "\"\""},
         {"tomorrow", "\"tomorrow\""},
         {"\x1B[2J", "\"?[2J\""},
+        // Every control byte shows as '?', and only those: the ends of C0,
+        // the space after them, the tilde and DEL.
+        {"\x01\x1F \x7E\x7F", "\"?? ~?\""},
         {std::string(100, '9'), "\"" + std::string(64, '9') + "...\""},
     };
     for (const Case& c : cases) {

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -36,6 +38,8 @@ TEST(ConfigName, DerivedFromTheProgramsFileName)
         {"/bbs/.EXE", false, "/bbs/.CFG"},
         {"/bbs/", false, "/bbs/.cfg"},
         {"./soldek", false, "./soldek.cfg"},
+        // "EXE" that does not follow a dot is part of the name.
+        {"/bbs/ANNEXE", false, "/bbs/ANNEXE.cfg"},
     };
     for (const Case& c : cases) {
         char out[64];
@@ -54,13 +58,20 @@ TEST(ConfigName, LongPathsFitOrAreRefusedWhole)
     ASSERT_TRUE(derive_config_path((long_dir + "/SOLDEK.EXE").c_str(), false, out.data(), out.size()));
     EXPECT_EQ(std::string(out.data()), long_dir + "/SOLDEK.CFG");
 
-    // One byte short of room for the name and its terminator.
+    // Room for the name and its terminator, and one byte short of it; the
+    // buffer goes on past the size given, and nothing is written there.
     const std::string program = "/bbs/soldek";
-    char small[16];
+    char small[32];
+    std::fill(std::begin(small), std::end(small), '#');
     EXPECT_TRUE(derive_config_path(program.c_str(), false, small, program.size() + 5));
+    EXPECT_STREQ(small, "/bbs/soldek.cfg");
+    EXPECT_EQ(small[program.size() + 5], '#');
+    std::fill(std::begin(small), std::end(small), '#');
     EXPECT_FALSE(derive_config_path(program.c_str(), false, small, program.size() + 4));
     EXPECT_STREQ(small, "");
+    std::fill(std::begin(small), std::end(small), '#');
     EXPECT_FALSE(derive_config_path(program.c_str(), false, small, 0));
+    EXPECT_EQ(small[0], '#') << "a buffer of no size is not written";
 }
 
 // Rows 0 and 1 of the page drawn with a configuration file of content
@@ -140,6 +151,10 @@ TEST(HeaderLines, PlacedCentredByTheDosTextRules)
          "second\r\n",
          row_with(37, "first"), blank_row},
         {"0x1A inside the first line", "fi\x1Arst\r\nsecond\r\n", row_with(39, "fi"), blank_row},
+        {"0x1A, and more of the file past the first read", "first\x1A" + repeat(600, 'x') + "\r\nafter\r\n",
+         row_with(38, "first"), blank_row},
+        {"a line that ends one byte into the second read", repeat(511, '\r') + "ab", row_with(39, "ab"),
+         blank_row},
         {"0x1A first",
          "\x1A"
          "first\r\n",
@@ -210,17 +225,34 @@ TEST(HeaderLines, NothingToReadMeansNoHeaderLines)
 TEST(HeaderLines, AFileThatFailsWhileItIsReadFailsThePlacing)
 {
     // The error comes at the first read, or after the first line was read:
-    // the source hands out sixteen bytes a read.
+    // the source hands out sixteen bytes a read. The reason is the read's
+    // own, and a read that fails without one still fails.
     const std::string content = "first line\r\n" + repeat(60, 'x') + "\r\nsecond\r\n";
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());
-    for (const std::size_t failing_at : {std::size_t{0}, std::size_t{16}}) {
+    struct Case {
+        std::size_t failing_at;
+        int error;
+        int reported;
+    };
+    for (const Case& c : {Case{0, EIO, EIO}, Case{16, EIO, EIO}, Case{16, ESTALE, ESTALE}, Case{0, 0, EIO}}) {
         reset_program_state();
         MemorySource source{bytes, content.size(), 16};
-        source.failing_at = failing_at;
+        source.failing_at = c.failing_at;
+        source.error = c.error;
         DosTextReader reader = memory_reader(source);
-        EXPECT_FALSE(place_header_text(plain_template, reader)) << failing_at;
-        EXPECT_EQ(reader.error, EIO) << failing_at;
+        EXPECT_FALSE(place_header_text(plain_template, reader)) << c.failing_at << " " << c.error;
+        EXPECT_EQ(reader.error, c.reported) << c.failing_at << " " << c.error;
     }
+    // A read that fails ends the reading: what a later read would give
+    // (here the end of the file) cannot undo the failure.
+    const std::string short_line = "abcdefgh";
+    MemorySource once{reinterpret_cast<const std::uint8_t*>(short_line.data()), short_line.size(), 8};
+    once.failing_at = 8;
+    once.fail_once = true;
+    reset_program_state();
+    DosTextReader failed = memory_reader(once);
+    EXPECT_FALSE(place_header_text(plain_template, failed));
+    EXPECT_EQ(failed.error, EIO);
     // The whole file places its lines and reports no failure.
     reset_program_state();
     MemorySource whole{bytes, content.size()};
@@ -233,15 +265,21 @@ TEST(HeaderLines, AFileThatFailsWhileItIsReadFailsThePlacing)
 
 TEST(HeaderLines, AFileOfNothingButCarriageReturnsIsReadOnlyToTheBudget)
 {
+    // Whole reads, and short ones (as a network file system may give) that
+    // leave an odd byte at the end of the budget.
     const std::string endless(8 * config_read_budget, '\r');
-    MemorySource source{reinterpret_cast<const std::uint8_t*>(endless.data()), endless.size()};
-    DosTextReader reader = memory_reader(source);
-    reset_program_state();
-    EXPECT_TRUE(place_header_text(plain_template, reader));
-    EXPECT_EQ(source.requested, config_read_budget);
-    EXPECT_EQ(source.position, config_read_budget);
-    EXPECT_EQ(text_at(plain_template, 0, 0, 80), blank_row);
-    EXPECT_EQ(text_at(plain_template, 0, 1, 80), blank_row);
+    for (const std::size_t chunk : {std::size_t{512}, std::size_t{7}}) {
+        MemorySource source{reinterpret_cast<const std::uint8_t*>(endless.data()), endless.size(), chunk};
+        DosTextReader reader = memory_reader(source);
+        reset_program_state();
+        EXPECT_TRUE(place_header_text(plain_template, reader)) << chunk;
+        if (chunk == sizeof reader.buffer) {
+            EXPECT_EQ(source.requested, config_read_budget); // never more asked for than the budget
+        }
+        EXPECT_EQ(source.position, config_read_budget) << chunk;
+        EXPECT_EQ(text_at(plain_template, 0, 0, 80), blank_row) << chunk;
+        EXPECT_EQ(text_at(plain_template, 0, 1, 80), blank_row) << chunk;
+    }
     reset_program_state();
 }
 
@@ -262,6 +300,9 @@ TEST(HeaderLines, LinesWithinTheBudgetAreShownAndLinesBeyondItAreNot)
          row_with(37, "second")},
         {"the first line starts past the budget", repeat(config_read_budget, '\r') + "first\r\n", blank_row,
          blank_row},
+        // The manual's figure: the first 4096 bytes are read, and no more.
+        {"the first line ends at byte 4096", repeat(4090, '\r') + "first\nsecond\n", row_with(37, "first"),
+         blank_row},
     };
     for (const Case& c : cases) {
         expect_header_rows(run_with_config(c.content), c.row0, c.row1, c.what);
@@ -272,6 +313,8 @@ TEST(HeaderLines, TheSystemFileServesWhenNoneStandsBesideTheProgram)
 {
     const std::string system_file = make_temp_dir() + "/soldek.cfg";
     write_file(system_file, "System board\r\nfrom etc\r\n");
+    const std::string not_a_folder = system_file + "/soldek.cfg";
+    const std::string too_long = "/" + repeat(300, 's') + "/soldek.cfg";
     struct Case {
         const char* what;
         const char* beside;       // the file beside the program, or null
@@ -286,6 +329,9 @@ TEST(HeaderLines, TheSystemFileServesWhenNoneStandsBesideTheProgram)
         {"a folder beside is no file", nullptr, true, system_file.c_str(), row_with(34, "System board")},
         {"neither", nullptr, false, nullptr, blank_row},
         {"the system file is missing", nullptr, false, "/nonexistent/soldek.cfg", blank_row},
+        // Names that lead nowhere: through a file, or too long a name.
+        {"the system file's folder is a file", nullptr, false, not_a_folder.c_str(), blank_row},
+        {"the system file's name is too long", nullptr, false, too_long.c_str(), blank_row},
     };
     for (const Case& c : cases) {
         const std::string here = make_temp_dir();

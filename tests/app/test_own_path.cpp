@@ -45,6 +45,10 @@ TEST(OwnPath, TheLinkOfAProgramReplacedWhileItRunsLosesItsMark)
         {"a replaced program", f.program + " (deleted)", false, f.program},
         {"a program whose name ends so", f.root + "/bin/odd (deleted)", true, f.root + "/bin/odd (deleted)"},
         {"an ordinary program", f.program, false, f.program},
+        {"a name shorter than the mark", "/x", false, "/x"},
+        // Gone between the link's reading and the look at it, as when a
+        // package upgrade replaces it at that moment: the name is kept whole.
+        {"a missing program without the mark", f.root + "/bin/gone", false, f.root + "/bin/gone"},
     };
     for (const Case& c : cases) {
         if (c.create_target) {
@@ -55,7 +59,11 @@ TEST(OwnPath, TheLinkOfAProgramReplacedWhileItRunsLosesItsMark)
         static char buffer[path_capacity];
         EXPECT_EQ(or_none(own_path_from_link(link.c_str(), buffer)), c.want) << c.what;
     }
+    // No link gives no path, whatever the buffer held before.
     static char buffer[path_capacity];
+    const std::string link = make_temp_dir() + "/exe";
+    ASSERT_EQ(symlink(f.program.c_str(), link.c_str()), 0);
+    ASSERT_NE(own_path_from_link(link.c_str(), buffer), nullptr);
     EXPECT_EQ(own_path_from_link((f.root + "/no-such-link").c_str(), buffer), nullptr);
 }
 

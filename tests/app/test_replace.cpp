@@ -86,7 +86,8 @@ TEST(Replace, ANewFileGetsThePermissionsOfTheShellsRedirection)
 TEST(Replace, AnExistingFileKeepsItsPermissionBits)
 {
     const WithUmask umask_for_the_test(077);
-    for (const mode_t mode : {mode_t{0644}, mode_t{0640}, mode_t{0600}, mode_t{0444}, mode_t{0664}}) {
+    for (const mode_t mode :
+         {mode_t{0644}, mode_t{0640}, mode_t{0600}, mode_t{0444}, mode_t{0664}, mode_t{0755}}) {
         const std::string dir = make_temp_dir();
         write_file(dir + "/CAL.PCB", "yesterday");
         ASSERT_EQ(chmod((dir + "/CAL.PCB").c_str(), mode), 0);
@@ -137,6 +138,87 @@ TEST(Replace, ALinkStaysAndTheFileItNamesIsReplaced)
     }
 }
 
+TEST(Replace, AFileInALinkedFolderIsReplacedInTheFolderTheLinkNames)
+{
+    // /bbs/screens -> boards: the new page is made in boards, beside the
+    // file, and takes its place there.
+    const std::string root = make_temp_dir();
+    ASSERT_EQ(mkdir((root + "/boards").c_str(), 0755), 0);
+    write_file(root + "/boards/CAL.ANS", "yesterday");
+    ASSERT_EQ(symlink("boards", (root + "/screens").c_str()), 0);
+    const Replaced replaced = replace_with(root + "/screens/CAL.ANS", "today");
+    EXPECT_TRUE(replaced.done) << replaced.err;
+    EXPECT_EQ(read_file_bytes(root + "/boards/CAL.ANS"), "today");
+    EXPECT_EQ(names_in(root), (std::vector<std::string>{"boards", "screens"}));
+    EXPECT_EQ(names_in(root + "/boards"), std::vector<std::string>{"CAL.ANS"});
+    struct stat status {};
+    ASSERT_EQ(lstat((root + "/screens").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+}
+
+TEST(Replace, ANameInTheWorkingFolderWhoseLinkIsAbsoluteReplacesTheFileItNames)
+{
+    const std::string root = make_temp_dir();
+    ASSERT_EQ(mkdir((root + "/boards").c_str(), 0755), 0);
+    write_file(root + "/boards/CAL.ANS", "yesterday");
+    ASSERT_EQ(symlink((root + "/boards/CAL.ANS").c_str(), (root + "/CAL.ANS").c_str()), 0);
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    const Replaced replaced = replace_with("CAL.ANS", "today");
+    ASSERT_EQ(chdir(saved), 0);
+    EXPECT_TRUE(replaced.done) << replaced.err;
+    EXPECT_EQ(read_file_bytes(root + "/boards/CAL.ANS"), "today");
+    EXPECT_EQ(names_in(root + "/boards"), std::vector<std::string>{"CAL.ANS"});
+}
+
+// A chain of count links in folder, L1 to Lcount, the last naming the file
+// CAL.ANS; returns the first.
+std::string chain_of_links(const std::string& folder, int count)
+{
+    std::string previous = "CAL.ANS";
+    for (int i = count; i >= 1; --i) {
+        std::string link = "L";
+        link += std::to_string(i);
+        EXPECT_EQ(symlink(previous.c_str(), (folder + "/" + link).c_str()), 0);
+        previous = link;
+    }
+    return folder + "/" + previous;
+}
+
+TEST(Replace, AChainOfLinksIsFollowedAsFarAsTheSystemFollowsOne)
+{
+    struct Case {
+        int links;
+        bool done;
+    };
+    for (const Case& c : {Case{1, true}, Case{39, true}, Case{41, false}}) {
+        const std::string dir = make_temp_dir();
+        write_file(dir + "/CAL.ANS", "yesterday");
+        const std::string first = chain_of_links(dir, c.links);
+        const Replaced replaced = replace_with(first, "today");
+        EXPECT_EQ(replaced.done, c.done) << c.links << ": " << replaced.err;
+        EXPECT_EQ(read_file_bytes(dir + "/CAL.ANS"), c.done ? "today" : "yesterday") << c.links;
+        if (!c.done) {
+            EXPECT_EQ(replaced.err,
+                      "soldek: " + first + ": cannot follow its links: Too many levels of symbolic links\n");
+        }
+    }
+}
+
+TEST(Replace, AChainOfFortyLinksIsFollowedAsTheSystemFollowsIt)
+{
+    // The system follows up to 40 links in a name, so "> L1" writes the file
+    // at the end of a chain of 40: so must the replacement.
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/CAL.ANS", "yesterday");
+    const std::string first = chain_of_links(dir, 40);
+    ASSERT_EQ(read_file_bytes(first), "yesterday") << "the system follows the chain";
+    const Replaced replaced = replace_with(first, "today");
+    EXPECT_TRUE(replaced.done) << replaced.err;
+    EXPECT_EQ(read_file_bytes(dir + "/CAL.ANS"), "today");
+}
+
 TEST(Replace, WhatCannotBeReplacedIsLeftAsItWasAndSaysWhy)
 {
     struct Case {
@@ -150,6 +232,7 @@ TEST(Replace, WhatCannotBeReplacedIsLeftAsItWasAndSaysWhy)
     ASSERT_EQ(symlink("loop", (root + "/loop").c_str()), 0);
     // A name the folder takes, with no room left for the temporary file's.
     const std::string long_name = root + "/" + std::string(250, 'n');
+    const std::string device = device_like("/dev/null");
     const Case cases[] = {
         {"a folder", root + "/folder", "soldek: " + root + "/folder: cannot replace it: Is a directory\n"},
         {"a missing folder", root + "/missing/CAL.ANS",
@@ -157,7 +240,7 @@ TEST(Replace, WhatCannotBeReplacedIsLeftAsItWasAndSaysWhy)
              "/missing/CAL.ANS: cannot create a temporary file beside it: No such file or directory\n"},
         {"a file where a folder should be", root + "/file/CAL.ANS",
          "soldek: " + root + "/file/CAL.ANS: cannot replace it: Not a directory\n"},
-        {"a device", "/dev/null", "soldek: /dev/null: cannot replace it, as it is not a regular file\n"},
+        {"a device", device, "soldek: " + device + ": cannot replace it, as it is not a regular file\n"},
         {"a link that leads round in a loop", root + "/loop",
          "soldek: " + root + "/loop: cannot follow its links: Too many levels of symbolic links\n"},
         {"a name too long for the folder", long_name,
@@ -204,6 +287,59 @@ TEST(Replace, ARunWithOutputWritesTheFileAndNothingToItsOutput)
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(read_file_bytes(dir + "/OLD.ANS"), "yesterday");
     EXPECT_EQ(names_in(dir).size(), 5U);
+}
+
+TEST(Replace, AFileOfAnotherUserKeepsItsOwnerWhenRootReplacesIt)
+{
+    // A nightly job run by root replaces the board's own screen, which the
+    // board reads as its user: the page must stay that user's, as "> file"
+    // leaves it, or a file of mode 0600 locks the board out of its screen.
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a file to another user";
+    }
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/CAL.ANS";
+    write_file(file, "yesterday");
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    const Replaced replaced = replace_with(file, "today");
+    EXPECT_TRUE(replaced.done) << replaced.err;
+    EXPECT_EQ(read_file_bytes(file), "today");
+    struct stat status {};
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534U);
+    EXPECT_EQ(status.st_gid, 65534U);
+    EXPECT_EQ(status.st_mode & 07777, 0600U);
+}
+
+TEST(Replace, AnEmptyNameIsRefusedForWhatItIs)
+{
+    // The shell's "> ''" says there is no such file; the program must not
+    // say it failed to rename a page it should never have made.
+    const std::string dir = make_temp_dir();
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const Replaced replaced = replace_with("", "today");
+    ASSERT_EQ(chdir(saved), 0);
+    EXPECT_FALSE(replaced.done);
+    EXPECT_EQ(replaced.err, "soldek: : cannot replace it: No such file or directory\n");
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{});
+}
+
+TEST(Replace, AnOpenDescriptorOfAPipeIsNoFileToReplace)
+{
+    // "--output /dev/stdout" with standard output a pipe: the name leads to
+    // the pipe, which is no regular file; the message must say so, not name
+    // a folder that does not exist.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string name = "/dev/fd/" + std::to_string(ends[1]);
+    const Replaced replaced = replace_with(name, "today");
+    close(ends[0]);
+    close(ends[1]);
+    EXPECT_FALSE(replaced.done);
+    EXPECT_EQ(replaced.err, "soldek: " + name + ": cannot replace it, as it is not a regular file\n");
 }
 
 } // namespace

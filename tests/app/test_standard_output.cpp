@@ -11,9 +11,11 @@
 namespace {
 
 // A stream whose writes and close fail, or succeed, as a case says.
+constexpr int without_reason = -1; // a close that fails and sets no errno
+
 struct Faults {
     int write_error; // 0: writes succeed
-    int close_error; // 0: the close succeeds
+    int close_error; // 0: the close succeeds; without_reason: it fails, errno 0
     std::string written;
     bool closed = false;
 };
@@ -34,7 +36,7 @@ int close_stream(void* cookie)
     auto& faults = *static_cast<Faults*>(cookie);
     faults.closed = true;
     if (faults.close_error != 0) {
-        errno = faults.close_error;
+        errno = faults.close_error == without_reason ? 0 : faults.close_error;
         return -1;
     }
     return 0;
@@ -56,6 +58,8 @@ TEST(StandardOutput, TheOutputIsClosedAndChecked)
         {"the close fails, as on a network file system", 0, EIO, 0, 1,
          "soldek: write error: Input/output error\n"},
         {"the close finds the disk full", 0, ENOSPC, 0, 1, "soldek: write error: No space left on device\n"},
+        {"the close fails and gives no reason", 0, without_reason, 0, 1,
+         "soldek: write error: Input/output error\n"},
         {"the write fails", ENOSPC, 0, 0, 1, "soldek: write error: No space left on device\n"},
         {"the reader has gone away", EPIPE, 0, 0, 1, ""},
         {"the reader has gone away before the close", 0, EPIPE, 0, 1, ""},

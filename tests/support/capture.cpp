@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void reset_program_state()
@@ -91,6 +92,19 @@ std::string make_temp_dir()
     }
     temporary_directories.paths.push_back(pattern);
     return pattern;
+}
+
+std::string device_like(const std::string& device_path)
+{
+    struct stat device {};
+    if (stat(device_path.c_str(), &device) != 0 || !S_ISCHR(device.st_mode)) {
+        throw std::runtime_error(device_path + " is no character device");
+    }
+    const std::string node = make_temp_dir() + device_path.substr(device_path.rfind('/'));
+    if (mknod(node.c_str(), S_IFCHR | 0666, device.st_rdev) == 0) {
+        return node;
+    }
+    return device_path;
 }
 
 void write_file(const std::string& path, const std::string& bytes)

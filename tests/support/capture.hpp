@@ -42,6 +42,13 @@ std::string text_at(const ScreenImage& image, int column, int row, int count);
 // the tests end.
 std::string make_temp_dir();
 
+// A device like the system's device_path (say /dev/null), for a test that
+// names a device as the file to replace: a node of the same device made in
+// a fresh folder of its own, so that a program gone wrong can only replace
+// that node, never the system's device. Where the user may not make one
+// (only root may), the system's own path, which such a user cannot replace.
+std::string device_like(const std::string& device_path);
+
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file_bytes(const std::string& path);
 

@@ -1,8 +1,11 @@
 // A tiny FUSE file system in memory, one folder of files, whose files fail
 // as network file systems report a write they could not make: a file whose
 // name holds "close-fails" takes every write and then fails when it is
-// closed; one whose name holds "sync-fails" fails fsync. Anything else
-// behaves. `faulty_fs -s MOUNTPOINT`, unmounted with fusermount3 -u.
+// closed (with EIO, or with ENOSPC for "close-full", as a share over its
+// quota); one whose name holds "sync-fails" fails fsync; one whose name
+// holds "chmod-fails" refuses a change of its permissions, as a share
+// without Unix permissions does. Anything else behaves. `faulty_fs -s MOUNTPOINT`, unmounted with fusermount3
+// -u.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 
@@ -128,6 +131,9 @@ int truncate(const char* path, off_t size, fuse_file_info* /*file*/)
 // Called at every close of a descriptor: here a close-time error surfaces.
 int flush(const char* path, fuse_file_info* /*file*/)
 {
+    if (named(path, "close-full")) {
+        return -ENOSPC;
+    }
     return named(path, "close-fails") ? -EIO : 0;
 }
 
@@ -163,6 +169,9 @@ int change_mode(const char* path, mode_t mode, fuse_file_info* /*file*/)
     File* file = find(path);
     if (file == nullptr) {
         return -ENOENT;
+    }
+    if (named(path, "chmod-fails")) {
+        return -EPERM;
     }
     file->mode = mode & 07777;
     return 0;

@@ -2,7 +2,7 @@
 // injected by preloading this library. Each is switched on by an
 // environment variable of the tests; without any, the library changes
 // nothing. An <error> is the name of an errno value: EIO, ENOSPC, EMFILE,
-// ENFILE, ENOMEM, EXDEV, EACCES, EPERM.
+// ENFILE, ENOMEM, EXDEV, EACCES, EPERM, EINVAL.
 //
 //   SOLDEK_TEST_CLOCK=<seconds>|fail   time() gives these seconds since 1970,
 //                                      or fails with -1. Unset: the real clock.
@@ -13,16 +13,33 @@
 //                                      without /proc.
 //   SOLDEK_TEST_FAIL_CONFIG_OPEN=<error>   opening a file whose name ends in
 //                                      ".cfg" (or ".CFG") fails so.
+//   SOLDEK_TEST_FAIL_CONFIG_READ_OPEN=<error>  the same for its opening to be
+//                                      read only: the look at it (O_PATH)
+//                                      succeeds.
 //   SOLDEK_TEST_FAIL_CONFIG_READ=<error>   reading such a file fails so.
+//   SOLDEK_TEST_INTERRUPT_CONFIG_READ=1    the first read of such a file is
+//                                      interrupted (EINTR), as by a signal
+//                                      on a network file system.
 //   SOLDEK_TEST_COUNT_CONFIG_READS=<file>  at exit, the bytes read from such
 //                                      files are written to <file>.
 //   SOLDEK_TEST_FAIL_FLUSH=<error>     flushing a stream other than standard
 //                                      output fails so, as on a full disk.
 //   SOLDEK_TEST_FAIL_FSYNC=<error>     fsync of a file that is no folder
 //                                      fails so.
+//   SOLDEK_TEST_FAIL_FOLDER_FSYNC=<error>  fsync of a folder fails so; the
+//                                      name EINVAL gives EINVAL, as a file
+//                                      system that cannot sync a folder.
+//   SOLDEK_TEST_TAKEN_TEMPORARIES=<n>  the first n files created with O_EXCL
+//                                      fail with EEXIST, as names taken.
 //   SOLDEK_TEST_FAIL_RENAME=<error>    rename fails so.
 //   SOLDEK_TEST_FAULT_ONLY=<text>      the configuration faults apply only to
 //                                      paths that hold <text>.
+//   SOLDEK_TEST_SWAP_CONFIG=<file>     just before a configuration file is
+//                                      opened for reading (after the program
+//                                      has looked at it), <file> is renamed
+//                                      over it, once: the file changes under
+//                                      the program, as when its owner saves
+//                                      a new one.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -55,7 +72,7 @@ int fault(const char* name)
     };
     static constexpr Named errors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EMFILE", EMFILE},
                                        {"ENFILE", ENFILE}, {"ENOMEM", ENOMEM}, {"EXDEV", EXDEV},
-                                       {"EACCES", EACCES}, {"EPERM", EPERM}};
+                                       {"EACCES", EACCES}, {"EPERM", EPERM},   {"EINVAL", EINVAL}};
     for (const Named& error : errors) {
         if (std::strcmp(value, error.name) == 0) {
             return error.error;
@@ -133,10 +150,38 @@ template <typename Time> Time clock_now(Time* out, const char* real_name)
     return now;
 }
 
+// Renames the file SOLDEK_TEST_SWAP_CONFIG names over path, the first time
+// a configuration file is opened for more than a look.
+void swap_config(const char* path, int flags)
+{
+    static bool swapped = false;
+    const char* replacement = std::getenv("SOLDEK_TEST_SWAP_CONFIG");
+    if (replacement == nullptr || swapped || (flags & O_PATH) != 0 || !faulty_config(path)) {
+        return;
+    }
+    swapped = true;
+    const int saved = errno;
+    (void)next<int (*)(const char*, const char*)>("rename")(replacement, path);
+    errno = saved;
+}
+
 int open_with(const char* real_name, const char* path, int flags, mode_t mode)
 {
     if (const int error = faulty_config(path) ? fault("SOLDEK_TEST_FAIL_CONFIG_OPEN") : 0) {
         errno = error;
+        return -1;
+    }
+    if (const int error =
+            faulty_config(path) && (flags & O_PATH) == 0 ? fault("SOLDEK_TEST_FAIL_CONFIG_READ_OPEN") : 0) {
+        errno = error;
+        return -1;
+    }
+    swap_config(path, flags);
+    static long taken = 0;
+    if (const char* count = std::getenv("SOLDEK_TEST_TAKEN_TEMPORARIES");
+        count != nullptr && (flags & O_EXCL) != 0 && taken < std::atol(count)) {
+        ++taken;
+        errno = EEXIST;
         return -1;
     }
     const int file = next<int (*)(const char*, int, ...)>(real_name)(path, flags, mode);
@@ -182,6 +227,12 @@ int open64(const char* path, int flags, ...)
 
 ssize_t read(int file, void* buffer, std::size_t size)
 {
+    static bool interrupted = false;
+    if (on_config(file) && !interrupted && switched_on("SOLDEK_TEST_INTERRUPT_CONFIG_READ")) {
+        interrupted = true;
+        errno = EINTR;
+        return -1;
+    }
     if (on_config(file)) {
         if (const int error = fault("SOLDEK_TEST_FAIL_CONFIG_READ")) {
             errno = error;
@@ -228,8 +279,9 @@ int fflush(std::FILE* stream)
 int fsync(int file)
 {
     struct stat status;
-    if (fstat(file, &status) == 0 && !S_ISDIR(status.st_mode)) {
-        if (const int error = fault("SOLDEK_TEST_FAIL_FSYNC")) {
+    if (fstat(file, &status) == 0) {
+        if (const int error =
+                fault(S_ISDIR(status.st_mode) ? "SOLDEK_TEST_FAIL_FOLDER_FSYNC" : "SOLDEK_TEST_FAIL_FSYNC")) {
             errno = error;
             return -1;
         }

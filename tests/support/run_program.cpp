@@ -34,6 +34,18 @@ bool have_command(const char* name)
     return run_shell(std::string("command -v ") + name + " >/dev/null").status == 0;
 }
 
+bool strace_unavailable(std::string& why)
+{
+    if (emulated()) {
+        why = "strace would trace the emulator";
+    } else if (!have_command("strace")) {
+        why = "strace is not installed (Debian package strace)";
+    } else if (run_shell("strace -qq -e trace=none true").status != 0) {
+        why = "strace cannot trace here";
+    }
+    return !why.empty();
+}
+
 std::string shell_quoted(const std::string& text)
 {
     std::string result = "'";

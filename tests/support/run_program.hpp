@@ -15,6 +15,10 @@ ProgramResult run_shell(const std::string& command);
 
 bool have_command(const char* name);
 
+// True, with the reason in why, when the program's system calls cannot be
+// traced here with strace.
+bool strace_unavailable(std::string& why);
+
 // Single-quoted for the shell.
 std::string shell_quoted(const std::string& text);
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -232,6 +233,8 @@ TEST(ProgramConfig, AFileThatIsThereButFailsIsAFailedRunWithNoPage)
          "soldek: " + config + ": cannot open the configuration file: Cannot allocate memory\n"},
         {"an I/O error opening it", "SOLDEK_TEST_FAIL_CONFIG_OPEN=EIO",
          "soldek: " + config + ": cannot open the configuration file: Input/output error\n"},
+        {"too many open files once it was looked at", "SOLDEK_TEST_FAIL_CONFIG_READ_OPEN=EMFILE",
+         "soldek: " + config + ": cannot open the configuration file: Too many open files\n"},
         {"an I/O error reading it", "SOLDEK_TEST_FAIL_CONFIG_READ=EIO",
          "soldek: " + config + ": cannot read the configuration file: Input/output error\n"},
     };
@@ -250,8 +253,8 @@ TEST(ProgramConfig, AFileThatIsThereButFailsIsAFailedRunWithNoPage)
         EXPECT_EQ(read_file_bytes(screen), "yesterday") << "the screen of yesterday stays";
     }
     // A refusal is as if there were no file: the page without its header.
-    for (const char* refusal :
-         {"SOLDEK_TEST_FAIL_CONFIG_OPEN=EACCES", "SOLDEK_TEST_FAIL_CONFIG_OPEN=EPERM"}) {
+    for (const char* refusal : {"SOLDEK_TEST_FAIL_CONFIG_OPEN=EACCES", "SOLDEK_TEST_FAIL_CONFIG_OPEN=EPERM",
+                                "SOLDEK_TEST_FAIL_CONFIG_READ_OPEN=EACCES"}) {
         const ProgramResult result =
             run_shell(program_with(installed.program, {refusal}) + " TEXT" + on_a_date);
         EXPECT_EQ(result.status, 0) << refusal;
@@ -288,6 +291,61 @@ TEST(ProgramConfig, AHugeFileIsReadOnlyUpToItsBudget)
         EXPECT_EQ(shows_header(result.out), c.header);
         EXPECT_LE(std::stoul(read_file_bytes(count)), 4096U) << "bytes read";
     }
+}
+
+TEST(ProgramConfig, AnInterruptedReadIsReadAgain)
+{
+    // A read of the file that a signal interrupts is no failure: it is made
+    // again. The file has one line, so the reading goes on to the file's end.
+    const Installed installed = install_copy("", "soldek");
+    write_file(installed.dir + "/soldek.cfg", "Black Cat BBS\r\n");
+    const ProgramResult result =
+        run_shell("timeout 10 " + program_with(installed.program, {"SOLDEK_TEST_INTERRUPT_CONFIG_READ=1"}) +
+                  " TEXT" + on_a_date);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    ASSERT_EQ(result.out.size(), 1620U);
+    EXPECT_EQ(result.out.substr(0, 79), std::string(33, ' ') + "Black Cat BBS" + std::string(33, ' '));
+    EXPECT_EQ(result.out.substr(81, 79), std::string(79, ' '));
+}
+
+TEST(ProgramConfig, ANameThatBecomesAFifoAsItIsOpenedIsStillNoFile)
+{
+    // Between the look at the name and its opening, a FIFO is put in the
+    // file's place, held open with header lines waiting in it: it is
+    // skipped as any FIFO is, and the run neither fails nor waits.
+    const Installed installed = install_copy("", "soldek");
+    write_file(installed.dir + "/soldek.cfg", "Old board\r\nold greeting\r\n");
+    const std::string fifo = installed.dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const ProgramResult result =
+        run_shell("exec 3<>" + shell_quoted(fifo) + "; printf '" + header_printf + "' >&3; timeout 10 " +
+                  program_with(installed.program, {"SOLDEK_TEST_SWAP_CONFIG=" + fifo}) + " TEXT" + on_a_date);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(shows_no_header(result.out));
+    struct stat status {};
+    ASSERT_EQ(lstat((installed.dir + "/soldek.cfg").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the FIFO took the file's place";
+}
+
+TEST(ProgramConfig, AFileSavedAnewAsTheProgramOpensItStillGivesTheHeaderLines)
+{
+    // The owner saves a new file over the old one (written beside it, then
+    // renamed) between the program's look at the name and its opening of
+    // it. Either file is a regular one with header lines; the page must
+    // show one of them, not none.
+    const Installed installed = install_copy("", "soldek");
+    write_file(installed.dir + "/soldek.cfg", "Old board\r\nold greeting\r\n");
+    const std::string saved = installed.dir + "/soldek.cfg.new";
+    write_file(saved, header);
+    const ProgramResult result = run_shell(
+        program_with(installed.program, {"SOLDEK_TEST_SWAP_CONFIG=" + saved}) + " TEXT" + on_a_date);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(shows_no_header(result.out)) << "the page lost its header lines";
+    EXPECT_TRUE(shows_header(result.out) || result.out.find("Old board") != std::string::npos);
+    EXPECT_EQ(access(saved.c_str(), F_OK), -1) << "the file was saved over the old one";
 }
 
 } // namespace

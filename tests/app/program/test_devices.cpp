@@ -31,18 +31,6 @@ std::vector<std::string> opens_of_the_file(const std::string& program, const std
     return opens;
 }
 
-bool strace_unavailable(std::string& why)
-{
-    if (emulated()) {
-        why = "strace would trace the emulator";
-    } else if (!have_command("strace")) {
-        why = "strace is not installed (Debian package strace)";
-    } else if (run_shell("strace -qq -e trace=none true").status != 0) {
-        why = "strace cannot trace here";
-    }
-    return !why.empty();
-}
-
 TEST(ProgramDevices, WhatIsNoRegularFileIsOnlyLookedAt)
 {
     std::string why;

@@ -121,8 +121,34 @@ const Hostile hostile_cases[] = {
     {"AConfigurationFileThatLinksToDevUrandom",
      [] { return run_shell(bounded + program_command(program_with_config("ln -s /dev/urandom")) + " TEXT"); },
      0, "", page_without_header},
-    {"TheOutputFileOnAFullDisk", [] { return run_shell(bounded + binary() + " TEXT --output /dev/full"); }, 1,
-     "soldek: /dev/full: cannot replace it, as it is not a regular file\n", nothing_more},
+    {"StandardInputClosedWithAConfigurationFile",
+     [] {
+         // The file's descriptors are then 0, which is no failure.
+         const std::string program = program_with_config("printf '" + header_printf + "' >");
+         return run_shell(bounded + program_command(program) + " TEXT <&-");
+     },
+     0, "",
+     [](const ProgramResult& r) {
+         whole_page(r);
+         EXPECT_TRUE(shows_header(r.out));
+     }},
+    {"EveryStandardDescriptorClosedWithOutput",
+     [] {
+         // The temporary file may get descriptor 0, 1 or 2; the page still
+         // goes to the file, whole, and nothing else does.
+         const std::string file = make_temp_dir() + "/CAL.ANS";
+         const std::string run = binary() + " ANSI --date 1994-12-21";
+         return run_shell(bounded + run + " -o " + shell_quoted(file) + " <&- >&- 2>&-; echo $?; " + run +
+                          " | cmp - " + shell_quoted(file) + " && echo same");
+     },
+     0, "", [](const ProgramResult& r) { EXPECT_EQ(r.out, "0\nsame\n"); }},
+    {"TheOutputFileOnAFullDisk",
+     [] {
+         const std::string full = device_like("/dev/full");
+         return run_shell("cd " + shell_quoted(full.substr(0, full.rfind('/'))) + " && " + bounded +
+                          binary() + " TEXT --output full");
+     },
+     1, "soldek: full: cannot replace it, as it is not a regular file\n", nothing_more},
 };
 
 // A case shows in a failure by its name.

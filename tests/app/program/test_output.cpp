@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,101 @@ TEST(ProgramOutput, ALinkStaysAndTheFileItNamesGetsThePage)
     EXPECT_EQ(listing(dir + "/real"), "CAL.PCB\n");
 }
 
+// What a traced call returned: the text after its last " = ".
+std::string returned(const std::string& call)
+{
+    const std::size_t at = call.rfind(" = ");
+    return at == std::string::npos ? std::string() : call.substr(at + 3);
+}
+
+// Whether call is name(arguments...), with the arguments starting so.
+bool is_call(const std::string& call, const std::string& name, const std::string& arguments)
+{
+    return call.compare(0, name.size() + 1, name + "(") == 0 &&
+           call.compare(name.size() + 1, arguments.size(), arguments) == 0;
+}
+
+// The system calls that replace CAL.ANS and sync it and its folder, one a
+// line, in a run started in folder that names the file as output, with
+// standard input open or closed (then the files it opens get descriptor 0).
+std::vector<std::string> traced_replacement(const std::string& folder, const std::string& output,
+                                            bool stdin_closed)
+{
+    const std::string trace = make_temp_dir() + "/trace";
+    const ProgramResult result =
+        run_shell("cd " + shell_quoted(folder) +
+                  " && ASAN_OPTIONS=\"${ASAN_OPTIONS-}:detect_leaks=0\" strace -f -qq -e " +
+                  "trace=openat,fsync,rename,renameat,renameat2 -o " + shell_quoted(trace) + " " +
+                  shell_quoted(soldek_binary) + " ANSI -o " + shell_quoted(output) + on_a_date +
+                  (stdin_closed ? " <&-" : ""));
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> calls;
+    std::istringstream lines(read_file_bytes(trace));
+    for (std::string line; std::getline(lines, line);) {
+        line = line.substr(line.find_first_not_of(' ', line.find(' '))); // without the process id
+        if (line.find("CAL.ANS") != std::string::npos || line.find("O_DIRECTORY") != std::string::npos ||
+            line.compare(0, 6, "fsync(") == 0) {
+            calls.push_back(line);
+        }
+    }
+    return calls;
+}
+
+TEST(ProgramOutput, ThePageAndThenItsNameReachTheDiskBeforeTheRunEnds)
+{
+    std::string why;
+    if (strace_unavailable(why)) {
+        GTEST_SKIP() << why;
+    }
+    struct Case {
+        const char* what;
+        bool relative; // the file named in the working folder, "CAL.ANS"
+        bool stdin_closed;
+    };
+    for (const Case& c : {Case{"a full path", false, false}, Case{"standard input closed", false, true},
+                          Case{"a name in the working folder", true, false}}) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir();
+        write_file(dir + "/CAL.ANS", "yesterday\n");
+        const std::string prefix = c.relative ? "" : dir + "/";
+        const std::vector<std::string> calls = traced_replacement(dir, prefix + "CAL.ANS", c.stdin_closed);
+        std::string all;
+        for (const std::string& call : calls) {
+            all += call + "\n";
+        }
+        // The new page is made anew beside the file, named ".CAL.ANS." and
+        // six letters, synced, renamed over it, and then the folder that
+        // holds the new name is synced: five calls in a row.
+        const std::string temporary = "openat(AT_FDCWD, \"" + prefix + ".CAL.ANS.";
+        std::size_t i = 0;
+        while (i < calls.size() && calls[i].compare(0, temporary.size(), temporary) != 0) {
+            ++i;
+        }
+        ASSERT_LT(i + 4, calls.size()) << all;
+        const std::string created = calls[i];
+        const std::string name = created.substr(temporary.size() - prefix.size() - 9, prefix.size() + 15);
+        EXPECT_EQ(created.compare(temporary.size() + 6, 3, "\", "), 0) << created;
+        const std::string page_descriptor = returned(created);
+        for (const char* flag : {"O_WRONLY", "O_CREAT", "O_EXCL", "O_NOCTTY", "O_CLOEXEC", ", 0666)"}) {
+            EXPECT_NE(created.find(flag), std::string::npos) << "the new page's " << flag << ": " << created;
+        }
+        EXPECT_TRUE(is_call(calls[i + 1], "fsync", page_descriptor + ")")) << all;
+        EXPECT_EQ(returned(calls[i + 1]), "0") << all;
+        EXPECT_EQ(calls[i + 2].compare(0, 6, "rename"), 0) << all;
+        EXPECT_NE(calls[i + 2].find("\"" + name + "\", "), std::string::npos) << all;
+        EXPECT_NE(calls[i + 2].find("\"" + prefix + "CAL.ANS\""), std::string::npos) << all;
+        EXPECT_EQ(returned(calls[i + 2]), "0") << all;
+        EXPECT_TRUE(is_call(calls[i + 3], "openat", "AT_FDCWD, \"" + (c.relative ? "." : dir + "/") + "\", "))
+            << all;
+        for (const char* flag : {"O_RDONLY", "O_DIRECTORY", "O_CLOEXEC"}) {
+            EXPECT_NE(calls[i + 3].find(flag), std::string::npos) << "the folder's " << flag << ": " << all;
+        }
+        EXPECT_TRUE(is_call(calls[i + 4], "fsync", returned(calls[i + 3]) + ")")) << all;
+        EXPECT_EQ(returned(calls[i + 4]), "0") << all;
+        EXPECT_EQ(read_file_bytes(dir + "/CAL.ANS"), page_of("ANSI"));
+    }
+}
+
 // A failed run: status 1, one line on standard error that says what
 // failed, nothing on standard output, yesterday's screen as it was and no
 // temporary file left behind.
@@ -117,6 +213,8 @@ TEST(ProgramOutput, EveryFailureOnTheWayLeavesYesterdaysScreen)
     };
     const Case cases[] = {
         {"a full disk", "SOLDEK_TEST_FAIL_FLUSH=ENOSPC", "cannot write the page: No space left on device"},
+        {"every name for the new page taken", "SOLDEK_TEST_TAKEN_TEMPORARIES=1000",
+         "cannot create a temporary file beside it: File exists"},
         {"a disk that fails the sync", "SOLDEK_TEST_FAIL_FSYNC=EIO",
          "cannot flush the page to the disk: Input/output error"},
         {"a rename that fails", "SOLDEK_TEST_FAIL_RENAME=EXDEV",
@@ -131,6 +229,62 @@ TEST(ProgramOutput, EveryFailureOnTheWayLeavesYesterdaysScreen)
             run_shell(program_with(soldek_binary, {c.fault}) + " ANSI -o " + shell_quoted(file) + on_a_date);
         expect_failure_leaving_yesterday(result, dir, file, "soldek: " + file + ": " + c.err + "\n");
     }
+}
+
+TEST(ProgramOutput, WhatComesAfterTheRenameIsReportedWithTheNewPageInPlace)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> faults;
+        int status;
+        std::string err; // after "soldek: <file>: "
+    };
+    const Case cases[] = {
+        // A name that is taken is passed over.
+        {"the first name for the new page taken", {"SOLDEK_TEST_TAKEN_TEMPORARIES=1"}, 0, ""},
+        {"a file system that cannot sync a folder", {"SOLDEK_TEST_FAIL_FOLDER_FSYNC=EINVAL"}, 0, ""},
+        {"a folder that fails its sync",
+         {"SOLDEK_TEST_FAIL_FOLDER_FSYNC=EIO"},
+         1,
+         "replaced, but cannot sync its folder: Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir();
+        const std::string file = dir + "/CAL.ANS";
+        write_file(file, "yesterday\n");
+        const ProgramResult result =
+            run_shell(program_with(soldek_binary, c.faults) + " ANSI -o " + shell_quoted(file) + on_a_date);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err.empty() ? "" : "soldek: " + file + ": " + c.err + "\n");
+        EXPECT_EQ(read_file_bytes(file), page_of("ANSI"));
+        EXPECT_EQ(listing(dir), "CAL.ANS\n");
+    }
+}
+
+TEST(ProgramOutput, AFolderThatMayOnlyBeWrittenToTakesThePageUnsynced)
+{
+    // Such a folder cannot be opened to be synced; the page goes in all the
+    // same, as the one thing the user may do there.
+    const std::string root = make_temp_dir();
+    const std::string dir = root + "/drop";
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    write_file(dir + "/CAL.ANS", "yesterday\n");
+    const bool as_root = geteuid() == 0;
+    if (as_root) {
+        ASSERT_EQ(
+            run_shell("chmod 755 " + shell_quoted(root) + " && chown -R 65534:65534 " + shell_quoted(dir))
+                .status,
+            0);
+    }
+    ASSERT_EQ(chmod(dir.c_str(), 0333), 0);
+    const std::string as_user = as_root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const ProgramResult result = run_shell(as_user + program_command(soldek_binary) + " ANSI -o " +
+                                           shell_quoted(dir + "/CAL.ANS") + on_a_date);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(read_file_bytes(dir + "/CAL.ANS"), page_of("ANSI"));
 }
 
 TEST(ProgramOutput, AFolderThatCannotBeWrittenToLeavesYesterdaysScreen)
@@ -170,6 +324,29 @@ TEST(ProgramOutput, AReallyFullDiskLeavesYesterdaysScreen)
     const ProgramResult result = run_shell(namespace_shell + shell_quoted(script));
     EXPECT_EQ(result.out, "status 1\nyesterday\nCAL.ANS\nfiller\n");
     EXPECT_EQ(result.err, "soldek: " + file + ": cannot write the page: No space left on device\n");
+}
+
+TEST(ProgramOutput, AReadOnlyFileSystemLeavesYesterdaysScreen)
+{
+    // A file system mounted read-only in a mount namespace of the run's own,
+    // as a board's share after an error remount.
+    const std::string dir = make_temp_dir();
+    const std::string namespace_shell =
+        std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") + " --propagation private sh -c ";
+    if (run_shell(namespace_shell + shell_quoted("mount -t tmpfs -o size=64k none " + shell_quoted(dir)))
+            .status != 0) {
+        GTEST_SKIP() << "no mount namespace can be had here";
+    }
+    const std::string file = dir + "/CAL.ANS";
+    const std::string script = "mount -t tmpfs -o size=64k none " + shell_quoted(dir) +
+                               " && echo yesterday > " + shell_quoted(file) + " && mount -o remount,ro " +
+                               shell_quoted(dir) + " && " + program_command(soldek_binary) + " ANSI -o " +
+                               shell_quoted(file) + on_a_date + "; echo status $?; cat " +
+                               shell_quoted(file) + "; ls -A " + shell_quoted(dir);
+    const ProgramResult result = run_shell(namespace_shell + shell_quoted(script));
+    EXPECT_EQ(result.out, "status 1\nyesterday\nCAL.ANS\n");
+    EXPECT_EQ(result.err,
+              "soldek: " + file + ": cannot create a temporary file beside it: Read-only file system\n");
 }
 
 // Whether the FUSE file system of the tests can be mounted here; why not
@@ -240,7 +417,9 @@ TEST(ProgramOutput, AShareThatFailsOnlyAtTheCloseOrTheSyncLeavesYesterdaysScreen
     };
     const Case cases[] = {
         {"CAL-close-fails.ANS", "cannot write the page: Input/output error"},
+        {"CAL-close-full.ANS", "cannot write the page: No space left on device"},
         {"CAL-sync-fails.ANS", "cannot flush the page to the disk: Input/output error"},
+        {"CAL-chmod-fails.ANS", "cannot give the new page the file's permissions: Operation not permitted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
