@@ -106,34 +106,40 @@ bool file_names_ignore_case()
 
 OpenStatus open_config_file(const char* path, int& file)
 {
-    // What the name is, learnt first: opening a device for reading could
-    // make a terminal the controlling one, rewind a tape or raise the lines
-    // of a serial port.
-    struct stat named;
-    if (!status_of(path, named)) {
-        return means_no_file(errno) ? OpenStatus::skipped : OpenStatus::failed;
-    }
-    if (!S_ISREG(named.st_mode)) {
-        return OpenStatus::skipped;
-    }
-    // Should the name have come to mean something else in the meantime, the
-    // flags keep the open harmless, and the check after it skips the file.
-    file = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) {
-        return means_no_file(errno) ? OpenStatus::skipped : OpenStatus::failed;
-    }
-    struct stat opened;
-    if (fstat(file, &opened) != 0) {
-        const int error = errno;
+    // An editor that saves the file anew between the look and the open puts
+    // another file under the name: then the new one is looked at and
+    // opened, a few times at most.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // What the name is, learnt first: opening a device for reading
+        // could make a terminal the controlling one, rewind a tape or raise
+        // the lines of a serial port.
+        struct stat named;
+        if (!status_of(path, named)) {
+            return means_no_file(errno) ? OpenStatus::skipped : OpenStatus::failed;
+        }
+        if (!S_ISREG(named.st_mode)) {
+            return OpenStatus::skipped;
+        }
+        // Should the name have come to mean something else in the meantime,
+        // the flags keep the open harmless, and the check after it sees it.
+        file = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (file < 0) {
+            return means_no_file(errno) ? OpenStatus::skipped : OpenStatus::failed;
+        }
+        struct stat opened;
+        if (fstat(file, &opened) != 0) {
+            const int error = errno;
+            close(file);
+            errno = error;
+            return OpenStatus::failed;
+        }
+        if (opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+            return OpenStatus::opened;
+        }
         close(file);
-        errno = error;
-        return OpenStatus::failed;
     }
-    if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
-        close(file);
-        return OpenStatus::skipped;
-    }
-    return OpenStatus::opened;
+    errno = EAGAIN; // the name means another file at every look
+    return OpenStatus::failed;
 }
 
 long read_file(int file, unsigned char* buffer, std::size_t size)

@@ -66,7 +66,9 @@ bool follow_links()
     if (!put_at(replacement.target, 0, replacement.named)) {
         return refuse("cannot replace it", ENAMETOOLONG);
     }
-    for (int links = 0; links < 40; ++links) {
+    // As many links as the system follows (40), and one more read to find
+    // the file at their end.
+    for (int links = 0; links <= 40; ++links) {
         const ssize_t length = readlink(replacement.target, scratch, sizeof scratch);
         if (length < 0) {
             return true; // no link, or none to follow: this is the file
@@ -126,11 +128,17 @@ void remove_temporary()
     (void)unlink(replacement.temporary);
 }
 
-// Gives the temporary file the permission bits of the replaced one. (Its
-// owner is whoever runs the program, as for any new file: a board's nightly
-// job runs as the board's own user.)
-bool keep_permissions(const struct stat& existing)
+// Gives the temporary file what the replaced one had: its owner and group
+// where the system lets us (root may; anyone may keep a group they are
+// in), then its permission bits, which a change of owner may have cut. A
+// board's screen that root replaces stays readable to the board.
+bool take_over(const struct stat& existing)
 {
+    if (fchown(replacement.file, existing.st_uid, existing.st_gid) != 0 &&
+        fchown(replacement.file, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+        // Neither: the new page belongs to whoever runs the program, as a
+        // copy would.
+    }
     if (fchmod(replacement.file, existing.st_mode & 07777) != 0) {
         return refuse("cannot give the new page the file's permissions", errno);
     }
@@ -163,14 +171,16 @@ std::FILE* begin_replacement(const char* path)
 {
     replacement.named = path;
     replacement.file = -1;
-    if (!follow_links()) {
+    if (*path == '\0') {
+        refuse("cannot replace it", ENOENT);
         return nullptr;
     }
-    replacement.folder_length = folder_length_of(replacement.target);
+    // What the name is, as the system resolves it: a folder, a device, or a
+    // pipe reached through /dev/stdout is no file to replace.
     struct stat existing;
-    const bool exists = status_of(replacement.target, existing);
+    const bool exists = status_of(path, existing);
     if (!exists && errno != ENOENT) {
-        refuse("cannot replace it", errno);
+        refuse(errno == ELOOP ? "cannot follow its links" : "cannot replace it", errno);
         return nullptr;
     }
     if (exists && S_ISDIR(existing.st_mode)) {
@@ -181,11 +191,22 @@ std::FILE* begin_replacement(const char* path)
         refuse("cannot replace it, as it is not a regular file", 0);
         return nullptr;
     }
+    if (!follow_links()) {
+        return nullptr;
+    }
+    // The file the links' texts lead to must be the one the system found.
+    struct stat target;
+    if (exists && (!status_of(replacement.target, target) || target.st_dev != existing.st_dev ||
+                   target.st_ino != existing.st_ino)) {
+        refuse("cannot follow its links to the file they name", 0);
+        return nullptr;
+    }
+    replacement.folder_length = folder_length_of(replacement.target);
     if (!create_temporary()) {
         return nullptr;
     }
     std::FILE* stream = nullptr;
-    if (!exists || keep_permissions(existing)) {
+    if (!exists || take_over(existing)) {
         stream = fdopen(replacement.file, "wb");
         if (stream == nullptr) {
             refuse("cannot write the page", errno);

@@ -59,6 +59,11 @@ namespace {
 
 const std::string emulator = SOLDEK_EMULATOR;
 
+// The tests of the system configuration file put one in the test build's
+// own folder and take it away again; one that was cut short may have left
+// it there, where no other test may meet it.
+[[maybe_unused]] const int stale_system_file_removed = std::remove(SOLDEK_SYSTEM_CONFIG_DIR "/soldek.cfg");
+
 // Seconds since 1970 at 00:00 UTC of the date YYYY-MM-DD.
 long long seconds_at(const std::string& date)
 {
