@@ -3,12 +3,12 @@
 #include "calendar/page.hpp"
 #include "screen/templates.hpp"
 
+#include "support/iconv.hpp"
 #include "support/memory_stream.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iconv.h>
 #include <vector>
 
 namespace {
@@ -36,19 +36,9 @@ std::string write_out(OutputMode mode)
 // The UTF-8 page read back into code page 437 by iconv.
 std::string utf8_to_cp437(const std::string& utf8)
 {
-    iconv_t convert = iconv_open("CP437", "UTF-8");
-    require(convert != reinterpret_cast<iconv_t>(-1), "iconv knows CP437");
-    std::string out(utf8.size(), '\0');
-    char* in_pointer = const_cast<char*>(utf8.data());
-    std::size_t in_left = utf8.size();
-    char* out_pointer = out.data();
-    std::size_t out_left = out.size();
-    const std::size_t converted = iconv(convert, &in_pointer, &in_left, &out_pointer, &out_left);
-    iconv_close(convert);
-    require(converted != static_cast<std::size_t>(-1) && in_left == 0, "UTF8 is UTF-8 of code page 437",
-            utf8);
-    out.resize(out.size() - out_left);
-    return out;
+    const std::optional<std::string> cp437 = iconv_converted(utf8, "UTF-8", "CP437");
+    require(cp437.has_value(), "UTF8 is UTF-8 of code page 437", utf8);
+    return *cp437;
 }
 
 // The page for a terminal: the code page 437 page without the clear-screen

@@ -3,13 +3,13 @@
 // picture, and a real terminal emulator shows every cell of the ANSI file
 // with the image's glyph and colours.
 #include "support/capture.hpp"
+#include "support/iconv.hpp"
 #include "support/in_process.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <iconv.h>
 
 #if defined(SOLDEK_HAVE_PNG)
 #include <png.h>
@@ -158,31 +158,18 @@ TEST(Renderers, AnsiloveDrawsTheAnsiAndPcboardFilesAsTheScreenImage)
 // Code page 437 to UTF-8, and a byte's glyph as one Unicode code point.
 std::string cp437_to_utf8(const std::string& bytes)
 {
-    iconv_t convert = iconv_open("UTF-8", "CP437");
-    EXPECT_NE(convert, reinterpret_cast<iconv_t>(-1));
-    std::string out(bytes.size() * 4, '\0');
-    char* in_pointer = const_cast<char*>(bytes.data());
-    std::size_t in_left = bytes.size();
-    char* out_pointer = out.data();
-    std::size_t out_left = out.size();
-    EXPECT_NE(iconv(convert, &in_pointer, &in_left, &out_pointer, &out_left), static_cast<std::size_t>(-1));
-    iconv_close(convert);
-    out.resize(out.size() - out_left);
-    return out;
+    const std::optional<std::string> utf8 = iconv_converted(bytes, "CP437", "UTF-8");
+    EXPECT_TRUE(utf8.has_value());
+    return utf8.value_or(std::string());
 }
 
 std::uint32_t cp437_glyph(std::uint8_t byte)
 {
-    iconv_t convert = iconv_open("UTF-32LE", "CP437");
-    char in[1] = {static_cast<char>(byte)};
-    unsigned char out[4] = {};
-    char* in_pointer = in;
-    std::size_t in_left = 1;
-    char* out_pointer = reinterpret_cast<char*>(out);
-    std::size_t out_left = 4;
-    iconv(convert, &in_pointer, &in_left, &out_pointer, &out_left);
-    iconv_close(convert);
-    return std::uint32_t{out[0]} | std::uint32_t{out[1]} << 8 | std::uint32_t{out[2]} << 16;
+    const std::string code = iconv_converted(std::string(1, static_cast<char>(byte)), "CP437", "UTF-32LE")
+                                 .value_or(std::string(4, '\0'));
+    return std::uint32_t{static_cast<unsigned char>(code[0])} |
+           std::uint32_t{static_cast<unsigned char>(code[1])} << 8 |
+           std::uint32_t{static_cast<unsigned char>(code[2])} << 16;
 }
 
 // An SGR colour index from a 3-bit colour number of the attribute.

@@ -5,13 +5,12 @@
 #include "output/utf8.hpp"
 
 #include "support/capture.hpp"
+#include "support/iconv.hpp"
 #include "support/in_process.hpp"
 #include <algorithm>
 #include <iterator>
 
 #include <gtest/gtest.h>
-
-#include <iconv.h>
 
 namespace {
 
@@ -19,20 +18,8 @@ namespace {
 // has no CP437 (as a cross build's C library may lack).
 std::string iconv_utf8(const std::string& cp437)
 {
-    iconv_t convert = iconv_open("UTF-8", "CP437");
-    if (convert == reinterpret_cast<iconv_t>(-1)) {
-        return {};
-    }
-    std::string out(cp437.size() * 4 + 1, '\0');
-    char* in_pointer = const_cast<char*>(cp437.data());
-    std::size_t in_left = cp437.size();
-    char* out_pointer = out.data();
-    std::size_t out_left = out.size();
-    const std::size_t converted = iconv(convert, &in_pointer, &in_left, &out_pointer, &out_left);
-    iconv_close(convert);
-    EXPECT_NE(converted, static_cast<std::size_t>(-1));
-    out.resize(out.size() - out_left);
-    return out;
+    const std::optional<std::string> converted = iconv_converted(cp437, "CP437", "UTF-8");
+    return converted.has_value() ? *converted : std::string();
 }
 
 bool iconv_has_cp437()

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -304,48 +305,54 @@ TEST(ProgramOutput, AFolderThatCannotBeWrittenToLeavesYesterdaysScreen)
                                          ": cannot create a temporary file beside it: Permission denied\n");
 }
 
+// Runs script with a file system of size in memory mounted on dir, in a
+// mount namespace of its own (root makes one directly, anyone else inside
+// a user namespace of their own). Nothing when no namespace can be had.
+std::optional<ProgramResult> on_a_file_system_of_its_own(const std::string& dir, const std::string& size,
+                                                         const std::string& script)
+{
+    const std::string in_a_namespace =
+        std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") + " --propagation private sh -c ";
+    const std::string mount = "mount -t tmpfs -o size=" + size + " none " + shell_quoted(dir);
+    if (run_shell(in_a_namespace + shell_quoted(mount)).status != 0) {
+        return std::nullopt;
+    }
+    return run_shell(in_a_namespace + shell_quoted(mount + " && " + script));
+}
+
 TEST(ProgramOutput, AReallyFullDiskLeavesYesterdaysScreen)
 {
-    // A file system of 8 KiB in a mount namespace of the run's own: one
-    // block holds yesterday's screen, another file the rest.
+    // 8 KiB: one block holds yesterday's screen, another file the rest.
     const std::string dir = make_temp_dir();
-    const std::string namespace_shell =
-        std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") + " --propagation private sh -c ";
-    if (run_shell(namespace_shell + shell_quoted("mount -t tmpfs -o size=8k none " + shell_quoted(dir)))
-            .status != 0) {
+    const std::string file = dir + "/CAL.ANS";
+    const auto result = on_a_file_system_of_its_own(
+        dir, "8k",
+        "echo yesterday > " + shell_quoted(file) + " && (head -c 8192 /dev/zero > " +
+            shell_quoted(dir + "/filler") + " 2>/dev/null; true) && " + program_command(soldek_binary) +
+            " ANSI -o " + shell_quoted(file) + on_a_date + "; echo status $?; cat " + shell_quoted(file) +
+            "; ls -A " + shell_quoted(dir));
+    if (!result.has_value()) {
         GTEST_SKIP() << "no mount namespace can be had here";
     }
-    const std::string file = dir + "/CAL.ANS";
-    const std::string script =
-        "mount -t tmpfs -o size=8k none " + shell_quoted(dir) + " && echo yesterday > " + shell_quoted(file) +
-        " && (head -c 8192 /dev/zero > " + shell_quoted(dir + "/filler") + " 2>/dev/null; true) && " +
-        program_command(soldek_binary) + " ANSI -o " + shell_quoted(file) + on_a_date +
-        "; echo status $?; cat " + shell_quoted(file) + "; ls -A " + shell_quoted(dir);
-    const ProgramResult result = run_shell(namespace_shell + shell_quoted(script));
-    EXPECT_EQ(result.out, "status 1\nyesterday\nCAL.ANS\nfiller\n");
-    EXPECT_EQ(result.err, "soldek: " + file + ": cannot write the page: No space left on device\n");
+    EXPECT_EQ(result->out, "status 1\nyesterday\nCAL.ANS\nfiller\n");
+    EXPECT_EQ(result->err, "soldek: " + file + ": cannot write the page: No space left on device\n");
 }
 
 TEST(ProgramOutput, AReadOnlyFileSystemLeavesYesterdaysScreen)
 {
-    // A file system mounted read-only in a mount namespace of the run's own,
-    // as a board's share after an error remount.
+    // Remounted read-only, as a board's share after an error.
     const std::string dir = make_temp_dir();
-    const std::string namespace_shell =
-        std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") + " --propagation private sh -c ";
-    if (run_shell(namespace_shell + shell_quoted("mount -t tmpfs -o size=64k none " + shell_quoted(dir)))
-            .status != 0) {
+    const std::string file = dir + "/CAL.ANS";
+    const auto result = on_a_file_system_of_its_own(
+        dir, "64k",
+        "echo yesterday > " + shell_quoted(file) + " && mount -o remount,ro " + shell_quoted(dir) + " && " +
+            program_command(soldek_binary) + " ANSI -o " + shell_quoted(file) + on_a_date +
+            "; echo status $?; cat " + shell_quoted(file) + "; ls -A " + shell_quoted(dir));
+    if (!result.has_value()) {
         GTEST_SKIP() << "no mount namespace can be had here";
     }
-    const std::string file = dir + "/CAL.ANS";
-    const std::string script = "mount -t tmpfs -o size=64k none " + shell_quoted(dir) +
-                               " && echo yesterday > " + shell_quoted(file) + " && mount -o remount,ro " +
-                               shell_quoted(dir) + " && " + program_command(soldek_binary) + " ANSI -o " +
-                               shell_quoted(file) + on_a_date + "; echo status $?; cat " +
-                               shell_quoted(file) + "; ls -A " + shell_quoted(dir);
-    const ProgramResult result = run_shell(namespace_shell + shell_quoted(script));
-    EXPECT_EQ(result.out, "status 1\nyesterday\nCAL.ANS\n");
-    EXPECT_EQ(result.err,
+    EXPECT_EQ(result->out, "status 1\nyesterday\nCAL.ANS\n");
+    EXPECT_EQ(result->err,
               "soldek: " + file + ": cannot create a temporary file beside it: Read-only file system\n");
 }
 
