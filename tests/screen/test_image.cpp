@@ -51,6 +51,36 @@ TEST_F(PutText, KeepsTemplateAttributeUnlessOverridden)
     EXPECT_EQ(colour_template.cells[1][32].attribute, 0x0E);
 }
 
+TEST_F(PutText, ATextOfTwoCharactersAtTheEdgesOfTheImage)
+{
+    struct Case {
+        std::int16_t column;
+        std::int16_t row;
+        const char* text;
+        std::uint8_t attribute;
+        std::string row_24_end;  // columns 76-79 of row 24
+        std::string row_0_start; // columns 0-3 of row 0
+    };
+    const Case cases[] = {
+        {78, 24, "ab", 0, "  ab", "    "},    {79, 24, "ab", 0, "   a", "    "},
+        {-1, 0, "ab", 0, "    ", "b   "},     {-2, 0, "ab", 0, "    ", "    "},
+        {0, 0, "a\r", 0, "    ", "a   "},     {0, 0, "\nb", 0, "    ", "    "},
+        {78, 24, "ab", 0x4F, "  ab", "    "},
+    };
+    for (const Case& c : cases) {
+        plain_template = plain_template_original;
+        attribute_override = c.attribute;
+        put_text(plain_template, c.column, c.row, c.text);
+        attribute_override = 0;
+        EXPECT_EQ(text_at(plain_template, 76, 24, 4), c.row_24_end) << c.column << "," << c.row;
+        EXPECT_EQ(text_at(plain_template, 0, 0, 4), c.row_0_start) << c.column << "," << c.row;
+        if (c.attribute != 0) {
+            EXPECT_EQ(plain_template.cells[24][78].attribute, c.attribute);
+            EXPECT_EQ(plain_template.cells[24][77].attribute, 0x07);
+        }
+    }
+}
+
 TEST_F(PutText, PlacesControlAndHighBytesAsTheyAre)
 {
     put_text(colour_template, 0, 0, "\t\x01\x1A\xFF\xDB");
@@ -90,6 +120,7 @@ TEST_F(PutText, NeverWritesOutsideTheImage)
                                     {-32768, -32768}, {0, -1}, {-600, 24}};
     for (const Placement& p : placements) {
         put_text(guarded.image, p.column, p.row, long_text);
+        put_text(guarded.image, p.column, p.row, "XX"); // as short as a day number
     }
     for (const unsigned char byte : guarded.before) {
         ASSERT_EQ(byte, 0xA5);
