@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 // The names in folder, sorted.
@@ -289,27 +291,50 @@ TEST(Replace, ARunWithOutputWritesTheFileAndNothingToItsOutput)
     EXPECT_EQ(names_in(dir).size(), 5U);
 }
 
-TEST(Replace, AFileOfAnotherUserKeepsItsOwnerWhenRootReplacesIt)
+// An owner and a group the running user may give a file that are not the
+// ones a new file of theirs gets: root gives it to nobody; anyone else keeps
+// it their own but in one of their other groups, when they have one.
+struct ForeignOwner {
+    uid_t owner;
+    gid_t group;
+};
+
+ForeignOwner owner_to_keep()
+{
+    if (geteuid() == 0) {
+        return {65534, 65534};
+    }
+    std::vector<gid_t> groups(static_cast<std::size_t>(getgroups(0, nullptr)) + 1);
+    const int count = getgroups(static_cast<int>(groups.size()), groups.data());
+    for (int i = 0; i < count; ++i) {
+        if (groups[static_cast<std::size_t>(i)] != getegid()) {
+            return {geteuid(), groups[static_cast<std::size_t>(i)]};
+        }
+    }
+    return {geteuid(), getegid()};
+}
+
+TEST(Replace, AFileKeepsItsOwnerGroupAndModeWhereTheRunnerMayKeepThem)
 {
     // A nightly job run by root replaces the board's own screen, which the
     // board reads as its user: the page must stay that user's, as "> file"
     // leaves it, or a file of mode 0600 locks the board out of its screen.
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "only root may give a file to another user";
-    }
+    // A user in the board's group replacing a screen of that group keeps
+    // the group just as well.
     const std::string dir = make_temp_dir();
     const std::string file = dir + "/CAL.ANS";
     write_file(file, "yesterday");
-    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
-    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    const ForeignOwner kept = owner_to_keep();
+    ASSERT_EQ(chown(file.c_str(), kept.owner, kept.group), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
     const Replaced replaced = replace_with(file, "today");
     EXPECT_TRUE(replaced.done) << replaced.err;
     EXPECT_EQ(read_file_bytes(file), "today");
     struct stat status {};
     ASSERT_EQ(stat(file.c_str(), &status), 0);
-    EXPECT_EQ(status.st_uid, 65534U);
-    EXPECT_EQ(status.st_gid, 65534U);
-    EXPECT_EQ(status.st_mode & 07777, 0600U);
+    EXPECT_EQ(status.st_uid, kept.owner);
+    EXPECT_EQ(status.st_gid, kept.group);
+    EXPECT_EQ(status.st_mode & 07777, 0640U);
 }
 
 TEST(Replace, AnEmptyNameIsRefusedForWhatItIs)

@@ -340,12 +340,13 @@ TEST(ProgramOutput, AReallyFullDiskLeavesYesterdaysScreen)
 
 TEST(ProgramOutput, AReadOnlyFileSystemLeavesYesterdaysScreen)
 {
-    // Remounted read-only, as a board's share after an error.
+    // Remounted read-only, as a board's share after an error. A bind
+    // remount, since a user namespace may not remount the file system itself.
     const std::string dir = make_temp_dir();
     const std::string file = dir + "/CAL.ANS";
     const auto result = on_a_file_system_of_its_own(
         dir, "64k",
-        "echo yesterday > " + shell_quoted(file) + " && mount -o remount,ro " + shell_quoted(dir) + " && " +
+        "echo yesterday > " + shell_quoted(file) + " && mount -o remount,bind,ro " + shell_quoted(dir) + " && " +
             program_command(soldek_binary) + " ANSI -o " + shell_quoted(file) + on_a_date +
             "; echo status $?; cat " + shell_quoted(file) + "; ls -A " + shell_quoted(dir));
     if (!result.has_value()) {
@@ -391,7 +392,10 @@ public:
     ~FaultyShare()
     {
         if (mounted_) {
-            run_shell("fusermount3 -u " + shell_quoted(mount_point_));
+            // Lazily, so a file the program left open cannot keep it; umount
+            // where fusermount3 finds no mount table to read.
+            run_shell("fusermount3 -u -z " + shell_quoted(mount_point_) + " 2>/dev/null || umount -l " +
+                      shell_quoted(mount_point_));
         }
     }
     FaultyShare(const FaultyShare&) = delete;
