@@ -346,8 +346,8 @@ TEST(ProgramOutput, AReadOnlyFileSystemLeavesYesterdaysScreen)
     const std::string file = dir + "/CAL.ANS";
     const auto result = on_a_file_system_of_its_own(
         dir, "64k",
-        "echo yesterday > " + shell_quoted(file) + " && mount -o remount,bind,ro " + shell_quoted(dir) + " && " +
-            program_command(soldek_binary) + " ANSI -o " + shell_quoted(file) + on_a_date +
+        "echo yesterday > " + shell_quoted(file) + " && mount -o remount,bind,ro " + shell_quoted(dir) +
+            " && " + program_command(soldek_binary) + " ANSI -o " + shell_quoted(file) + on_a_date +
             "; echo status $?; cat " + shell_quoted(file) + "; ls -A " + shell_quoted(dir));
     if (!result.has_value()) {
         GTEST_SKIP() << "no mount namespace can be had here";
