@@ -205,6 +205,25 @@ void expect_failure_leaving_yesterday(const ProgramResult& result, const std::st
     EXPECT_EQ(listing(folder), file.substr(file.rfind('/') + 1) + "\n");
 }
 
+// The program run with faults to replace yesterday's screen CAL.ANS in a
+// new folder.
+struct Replacing {
+    std::string dir;
+    std::string file;
+    ProgramResult result;
+};
+
+Replacing replace_yesterdays_screen(const std::vector<std::string>& faults)
+{
+    Replacing run;
+    run.dir = make_temp_dir();
+    run.file = run.dir + "/CAL.ANS";
+    write_file(run.file, "yesterday\n");
+    run.result =
+        run_shell(program_with(soldek_binary, faults) + " ANSI -o " + shell_quoted(run.file) + on_a_date);
+    return run;
+}
+
 TEST(ProgramOutput, EveryFailureOnTheWayLeavesYesterdaysScreen)
 {
     struct Case {
@@ -223,12 +242,9 @@ TEST(ProgramOutput, EveryFailureOnTheWayLeavesYesterdaysScreen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string dir = make_temp_dir();
-        const std::string file = dir + "/CAL.ANS";
-        write_file(file, "yesterday\n");
-        const ProgramResult result =
-            run_shell(program_with(soldek_binary, {c.fault}) + " ANSI -o " + shell_quoted(file) + on_a_date);
-        expect_failure_leaving_yesterday(result, dir, file, "soldek: " + file + ": " + c.err + "\n");
+        const Replacing run = replace_yesterdays_screen({c.fault});
+        expect_failure_leaving_yesterday(run.result, run.dir, run.file,
+                                         "soldek: " + run.file + ": " + c.err + "\n");
     }
 }
 
@@ -251,15 +267,11 @@ TEST(ProgramOutput, WhatComesAfterTheRenameIsReportedWithTheNewPageInPlace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string dir = make_temp_dir();
-        const std::string file = dir + "/CAL.ANS";
-        write_file(file, "yesterday\n");
-        const ProgramResult result =
-            run_shell(program_with(soldek_binary, c.faults) + " ANSI -o " + shell_quoted(file) + on_a_date);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.err, c.err.empty() ? "" : "soldek: " + file + ": " + c.err + "\n");
-        EXPECT_EQ(read_file_bytes(file), page_of("ANSI"));
-        EXPECT_EQ(listing(dir), "CAL.ANS\n");
+        const Replacing run = replace_yesterdays_screen(c.faults);
+        EXPECT_EQ(run.result.status, c.status);
+        EXPECT_EQ(run.result.err, c.err.empty() ? "" : "soldek: " + run.file + ": " + c.err + "\n");
+        EXPECT_EQ(read_file_bytes(run.file), page_of("ANSI"));
+        EXPECT_EQ(listing(run.dir), "CAL.ANS\n");
     }
 }
 
