@@ -165,7 +165,9 @@ TEST(ProgramConfig, InAnEmptyProcItReadsTheFileBesideTheFileItWasStartedFrom)
     GTEST_SKIP() << "a sanitizer build needs /proc itself";
 #else
     if (run_shell(without_proc() + "test ! -e /proc/self/exe").status != 0) {
-        GTEST_SKIP() << "no mount namespace can be had here";
+        GTEST_SKIP() << "no mount namespace can be had here (a user namespace is refused: a chroot, or a "
+                        "container that "
+                        "forbids them)";
     }
     expect_the_file_beside_the_program_without_proc(without_proc());
 #endif

@@ -317,19 +317,31 @@ TEST(ProgramOutput, AFolderThatCannotBeWrittenToLeavesYesterdaysScreen)
                                          ": cannot create a temporary file beside it: Permission denied\n");
 }
 
+const char* const no_file_system_here =
+    "no file system of its own can be mounted here (a user namespace is refused: a chroot, or a container "
+    "that forbids them)";
+
 // Runs script with a file system of size in memory mounted on dir, in a
 // mount namespace of its own (root makes one directly, anyone else inside
-// a user namespace of their own). Nothing when no namespace can be had.
+// a user namespace of their own). Root in a chroot, where / is no mount
+// point that could be made private, mounts it for the span of the script
+// and takes it away after. Nothing when no file system can be had.
 std::optional<ProgramResult> on_a_file_system_of_its_own(const std::string& dir, const std::string& size,
                                                          const std::string& script)
 {
     const std::string in_a_namespace =
         std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") + " --propagation private sh -c ";
     const std::string mount = "mount -t tmpfs -o size=" + size + " none " + shell_quoted(dir);
-    if (run_shell(in_a_namespace + shell_quoted(mount)).status != 0) {
-        return std::nullopt;
+    if (run_shell(in_a_namespace + shell_quoted(mount)).status == 0) {
+        return run_shell(in_a_namespace + shell_quoted(mount + " && " + script));
     }
-    return run_shell(in_a_namespace + shell_quoted(mount + " && " + script));
+    if (geteuid() == 0 && run_shell(mount).status == 0) {
+        const ProgramResult result = run_shell(script);
+        EXPECT_EQ(run_shell("umount -l " + shell_quoted(dir)).status, 0)
+            << "the file system stays on " << dir;
+        return result;
+    }
+    return std::nullopt;
 }
 
 TEST(ProgramOutput, AReallyFullDiskLeavesYesterdaysScreen)
@@ -344,7 +356,7 @@ TEST(ProgramOutput, AReallyFullDiskLeavesYesterdaysScreen)
             " ANSI -o " + shell_quoted(file) + on_a_date + "; echo status $?; cat " + shell_quoted(file) +
             "; ls -A " + shell_quoted(dir));
     if (!result.has_value()) {
-        GTEST_SKIP() << "no mount namespace can be had here";
+        GTEST_SKIP() << no_file_system_here;
     }
     EXPECT_EQ(result->out, "status 1\nyesterday\nCAL.ANS\nfiller\n");
     EXPECT_EQ(result->err, "soldek: " + file + ": cannot write the page: No space left on device\n");
@@ -362,7 +374,7 @@ TEST(ProgramOutput, AReadOnlyFileSystemLeavesYesterdaysScreen)
             " && " + program_command(soldek_binary) + " ANSI -o " + shell_quoted(file) + on_a_date +
             "; echo status $?; cat " + shell_quoted(file) + "; ls -A " + shell_quoted(dir));
     if (!result.has_value()) {
-        GTEST_SKIP() << "no mount namespace can be had here";
+        GTEST_SKIP() << no_file_system_here;
     }
     EXPECT_EQ(result->out, "status 1\nyesterday\nCAL.ANS\n");
     EXPECT_EQ(result->err,
