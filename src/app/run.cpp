@@ -50,7 +50,7 @@ constexpr const char help_text[] =
     "\n"
     "The header lines are the first two lines of the configuration file beside\n"
     "the program, named after it: .CFG for .EXE, or .cfg added (SOLDEK.EXE reads\n"
-    "SOLDEK.CFG, /usr/bin/soldek reads /usr/bin/soldek.cfg).\n";
+    "SOLDEK.CFG, soldek reads soldek.cfg, in the program's own folder).\n";
 
 constexpr const char help_system_file_start[] = "When there is none, the header lines come from ";
 constexpr const char help_system_file_end[] = ".\n";
