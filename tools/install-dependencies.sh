@@ -48,10 +48,16 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
+# apt and dpkg report each package they unpack; that is shown only when
+# the install fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+recommends=--no-install-recommends
+[ "$1" = ci ] && recommends=
 # shellcheck disable=SC2086 # one word a package
-if [ "$1" = ci ]; then
-  apt-get install -y -qq $missing
-else
-  apt-get install -y -qq --no-install-recommends $missing
+if ! { apt-get update -qq && apt-get install -y -qq $recommends $missing; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "installing$missing failed" >&2
+  exit 1
 fi
+echo "installed"
