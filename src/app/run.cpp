@@ -86,10 +86,10 @@ bool can_draw(const Today& today)
     case DateStatus::ok:
         return true;
     case DateStatus::unreadable:
-        report("cannot read today's local date from the system clock");
+        report_failure(nullptr, "cannot read today's local date from the system clock", 0);
         return false;
     case DateStatus::out_of_range:
-        report("today's year is outside 1 to 9999, the years the calendar shows");
+        report_failure(nullptr, "today's year is outside 1 to 9999, the years the calendar shows", 0);
         return false;
     }
     return false;

@@ -16,26 +16,10 @@ using PageStreamBuffer = char[page_capacity];
 // Makes out a byte stream, fully buffered in buffer.
 void prepare_output(std::FILE* out, PageStreamBuffer& buffer);
 
-// "soldek: <message>" and a line end on standard error. A diagnostic for a
-// terminal or a log, so the line ends in LF alone.
-template <std::size_t size> void report(const char (&message)[size])
-{
-    constexpr char name[] = "soldek: ";
-    char line[sizeof name - 1 + size]; // the message's NUL makes room for the LF
-    std::size_t length = 0;
-    for (std::size_t i = 0; i + 1 < sizeof name; ++i) {
-        line[length++] = name[i];
-    }
-    for (std::size_t i = 0; i + 1 < size; ++i) {
-        line[length++] = message[i];
-    }
-    line[length++] = '\n';
-    send_bytes(line, length, stderr); // standard error is unbuffered: one write
-}
-
 // "soldek: <subject>: <problem>: <the reason error names>" on standard
 // error, in one line; without "<subject>: " when subject is null, and
-// without the reason when error is 0.
+// without the reason when error is 0. A diagnostic for a terminal or a
+// log, so the line ends in LF alone.
 void report_failure(const char* subject, const char* problem, int error);
 
 // "soldek: <option> "<value>": <problem>" on standard error, in one line;

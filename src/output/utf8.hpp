@@ -61,9 +61,7 @@ inline unsigned char* add_utf8(unsigned char* end, const unsigned char* characte
             *end = character;
             return end + 1;
         }
-        const Utf8Glyph& glyph = utf8_glyphs.of[character - 0x80];
-        std::memcpy(end, glyph.bytes, sizeof glyph.bytes);
-        return end + glyph.bytes[3];
+        return add_glyphs(end, utf8_glyphs.of[character - 0x80], 1);
     }
     for (int at = first; at < next;) {
         if (characters[at] < 0x80) {

@@ -67,15 +67,7 @@ inline char* append_number(char* end, int number, int width)
     if (negative) {
         digits[count++] = '-';
     }
-    // Spelt out, where a loop would become a call of memset.
-    const int pad = width - count;
-    if (pad > 2) {
-        *end++ = ' ';
-    }
-    if (pad > 1) {
-        *end++ = ' ';
-    }
-    if (pad > 0) {
+    for (int pad = width - count; pad > 0; --pad) {
         *end++ = ' ';
     }
     while (count > 0) {
