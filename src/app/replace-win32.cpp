@@ -31,32 +31,6 @@ struct Replacement {
 
 Replacement replacement;
 
-// The errno of a Windows error, for the message.
-int errno_of(DWORD error)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EACCES;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_FILENAME_EXCED_RANGE:
-        return ENAMETOOLONG;
-    case ERROR_NOT_SAME_DEVICE:
-        return EXDEV;
-    case ERROR_WRITE_PROTECT:
-        return EROFS;
-    default:
-        return EIO;
-    }
-}
-
 bool refuse(const char* problem, int error)
 {
     report_failure(replacement.named, problem, error);
@@ -195,6 +169,7 @@ bool finish_replacement(std::FILE* stream)
         error = errno_of(GetLastError());
         problem = "cannot flush the page to the disk";
     }
+    errno = 0;
     if (std::fclose(stream) != 0 && problem == nullptr) {
         error = errno != 0 ? errno : EIO;
         problem = "cannot write the page";

@@ -1,4 +1,5 @@
-// Paths on Windows: UTF-8 inside the program, UTF-16 to the system.
+// Paths on Windows: UTF-8 inside the program, UTF-16 to the system; and
+// the system's errors told as the C library's, for the messages.
 #pragma once
 
 #include <cstddef>
@@ -11,3 +12,7 @@ inline constexpr std::size_t wide_path_capacity = 32768 + 8;
 // network one. Other forms (a relative path, one that already has a prefix)
 // are left as they are. Null when path is not UTF-8.
 const wchar_t* wide_path(const char* path, wchar_t (&buffer)[wide_path_capacity]);
+
+// The errno of a Windows error code (GetLastError), EIO for one without a
+// near match.
+int errno_of(unsigned long error);
