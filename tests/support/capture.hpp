@@ -52,6 +52,10 @@ std::string device_like(const std::string& device_path);
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file_bytes(const std::string& path);
 
+// The names in folder other than . and .., sorted; none when it cannot be
+// read.
+std::vector<std::string> names_in(const std::string& folder);
+
 // count copies of c.
 std::string repeat(std::size_t count, char c);
 

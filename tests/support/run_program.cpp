@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 
@@ -44,6 +45,22 @@ bool strace_unavailable(std::string& why)
         why = "strace cannot trace here";
     }
     return !why.empty();
+}
+
+TracedRun run_traced(const std::string& calls, const std::string& command, const std::string& folder)
+{
+    const std::string trace = make_temp_dir() + "/trace";
+    // (A sanitizer build's leak check cannot run under a tracer.)
+    TracedRun run{run_shell("cd " + shell_quoted(folder) +
+                            " && ASAN_OPTIONS=\"${ASAN_OPTIONS-}:detect_leaks=0\" strace -f -qq -e trace=" +
+                            calls + " -o " + shell_quoted(trace) + " " + command),
+                  {}};
+    std::istringstream lines(read_file_bytes(trace));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t call = line.find_first_not_of(' ', line.find(' '));
+        run.calls.push_back(call == std::string::npos ? line : line.substr(call));
+    }
+    return run;
 }
 
 std::string shell_quoted(const std::string& text)

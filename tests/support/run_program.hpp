@@ -19,6 +19,15 @@ bool have_command(const char* name);
 // traced here with strace.
 bool strace_unavailable(std::string& why);
 
+// The system calls of the kinds in calls (strace's -e trace= list) that
+// command, a program and its arguments for the shell, makes when run in
+// folder: one a line as strace writes them, without the process id.
+struct TracedRun {
+    ProgramResult result;
+    std::vector<std::string> calls;
+};
+TracedRun run_traced(const std::string& calls, const std::string& command, const std::string& folder = ".");
+
 // Single-quoted for the shell.
 std::string shell_quoted(const std::string& text);
 

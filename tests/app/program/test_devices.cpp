@@ -8,24 +8,20 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <sys/stat.h>
 
 namespace {
 
 // The lines of the program's system calls that open its configuration file.
-std::vector<std::string> opens_of_the_file(const std::string& program, const std::string& trace)
+std::vector<std::string> opens_of_the_file(const std::string& program)
 {
-    // (A sanitizer build's leak check cannot run under a tracer.)
-    const ProgramResult result =
-        run_shell("ASAN_OPTIONS=\"${ASAN_OPTIONS-}:detect_leaks=0\" strace -f -qq -e trace=open,openat -o " +
-                  shell_quoted(trace) + " " + shell_quoted(program) + " TEXT --date 1994-12-21 >/dev/null");
-    EXPECT_EQ(result.status, 0) << result.err;
+    const TracedRun run =
+        run_traced("open,openat", shell_quoted(program) + " TEXT --date 1994-12-21 >/dev/null");
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
     std::vector<std::string> opens;
-    std::istringstream lines(read_file_bytes(trace));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("soldek.cfg\"") != std::string::npos) {
-            opens.push_back(line);
+    for (const std::string& call : run.calls) {
+        if (call.find("soldek.cfg\"") != std::string::npos) {
+            opens.push_back(call);
         }
     }
     return opens;
@@ -45,7 +41,7 @@ TEST(ProgramDevices, WhatIsNoRegularFileIsOnlyLookedAt)
         SCOPED_TRACE(target);
         const Installed installed = install_copy("", "soldek");
         ASSERT_EQ(symlink(target.c_str(), (installed.dir + "/soldek.cfg").c_str()), 0);
-        const std::vector<std::string> opens = opens_of_the_file(installed.program, installed.dir + "/trace");
+        const std::vector<std::string> opens = opens_of_the_file(installed.program);
         ASSERT_FALSE(opens.empty()) << "the file beside the program is looked at";
         for (const std::string& line : opens) {
             EXPECT_NE(line.find("O_PATH"), std::string::npos) << line;
@@ -61,7 +57,7 @@ TEST(ProgramDevices, ARegularFileIsOpenedSoThatNothingElseCouldBeHarmed)
     }
     const Installed installed = install_copy("", "soldek");
     write_file(installed.dir + "/soldek.cfg", header);
-    const std::vector<std::string> opens = opens_of_the_file(installed.program, installed.dir + "/trace");
+    const std::vector<std::string> opens = opens_of_the_file(installed.program);
     ASSERT_EQ(opens.size(), 2U) << "looked at, then opened";
     EXPECT_NE(opens[0].find("O_PATH"), std::string::npos) << opens[0];
     for (const char* flag : {"O_RDONLY", "O_NOCTTY", "O_NONBLOCK", "O_CLOEXEC"}) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +22,11 @@ std::string page_of(const char* mode)
 // The names in folder other than . and .., sorted, one a line.
 std::string listing(const std::string& folder)
 {
-    return run_shell("ls -A " + shell_quoted(folder)).out;
+    std::string lines;
+    for (const std::string& name : names_in(folder)) {
+        lines += name + "\n";
+    }
+    return lines;
 }
 
 struct stat status_of(const std::string& path)
@@ -117,21 +120,16 @@ bool is_call(const std::string& call, const std::string& name, const std::string
 std::vector<std::string> traced_replacement(const std::string& folder, const std::string& output,
                                             bool stdin_closed)
 {
-    const std::string trace = make_temp_dir() + "/trace";
-    const ProgramResult result =
-        run_shell("cd " + shell_quoted(folder) +
-                  " && ASAN_OPTIONS=\"${ASAN_OPTIONS-}:detect_leaks=0\" strace -f -qq -e " +
-                  "trace=openat,fsync,rename,renameat,renameat2 -o " + shell_quoted(trace) + " " +
-                  shell_quoted(soldek_binary) + " ANSI -o " + shell_quoted(output) + on_a_date +
-                  (stdin_closed ? " <&-" : ""));
-    EXPECT_EQ(result.status, 0) << result.err;
+    const TracedRun run = run_traced("openat,fsync,rename,renameat,renameat2",
+                                     shell_quoted(soldek_binary) + " ANSI -o " + shell_quoted(output) +
+                                         on_a_date + (stdin_closed ? " <&-" : ""),
+                                     folder);
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
     std::vector<std::string> calls;
-    std::istringstream lines(read_file_bytes(trace));
-    for (std::string line; std::getline(lines, line);) {
-        line = line.substr(line.find_first_not_of(' ', line.find(' '))); // without the process id
-        if (line.find("CAL.ANS") != std::string::npos || line.find("O_DIRECTORY") != std::string::npos ||
-            line.compare(0, 6, "fsync(") == 0) {
-            calls.push_back(line);
+    for (const std::string& call : run.calls) {
+        if (call.find("CAL.ANS") != std::string::npos || call.find("O_DIRECTORY") != std::string::npos ||
+            call.compare(0, 6, "fsync(") == 0) {
+            calls.push_back(call);
         }
     }
     return calls;
