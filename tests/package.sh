@@ -34,6 +34,21 @@ else
   esac
   emulator=("qemu-$( [ "$target" = armhf ] && echo arm || echo "$target")" -L "/usr/$triple")
 fi
+
+# The installed checks create and remove /etc/soldek.cfg. A machine's own
+# file stays as it is: the script then runs in a mount namespace of its
+# own, whose /etc is a copy without it, held in a tmpfs that ends with the
+# namespace.
+if [ -z "$target" ] && { [ -e /etc/soldek.cfg ] || [ -L /etc/soldek.cfg ]; } && [ -z "${SOLDEK_PACKAGE_OWN_ETC:-}" ]; then
+  hidden=$(mktemp -d)
+  status=0
+  unshare --mount --propagation private sh -c '
+    mount -t tmpfs tmpfs "$1" && cp -a /etc "$1/etc" && rm -rf "$1/etc/soldek.cfg" &&
+      mount --bind "$1/etc" /etc && SOLDEK_PACKAGE_OWN_ETC=1 exec bash "$2"' \
+    sh "$hidden" "$root/tests/package.sh" || status=$?
+  rmdir "$hidden"
+  exit "$status"
+fi
 version=$(sed -n 's/^project(soldek VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
