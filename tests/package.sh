@@ -40,6 +40,10 @@ fi
 # own, whose /etc is a copy without it, held in a tmpfs that ends with the
 # namespace.
 if [ -z "$target" ] && { [ -e /etc/soldek.cfg ] || [ -L /etc/soldek.cfg ]; } && [ -z "${SOLDEK_PACKAGE_OWN_ETC:-}" ]; then
+  if ! unshare --mount --propagation private true 2>/dev/null; then
+    echo "/etc/soldek.cfg exists here, and no mount namespace can hide it; not touching it" >&2
+    exit 1
+  fi
   hidden=$(mktemp -d)
   status=0
   unshare --mount --propagation private sh -c '
