@@ -15,9 +15,12 @@ namespace {
 // Every run is bounded: a hang fails as status 124.
 const std::string bounded = "timeout 10 ";
 
+// The program alone, without a library the suite itself may run under:
+// libfaketime, say, opens a file as it starts, which would take the
+// descriptor a case has closed.
 std::string binary()
 {
-    return program_command(soldek_binary);
+    return "env -u LD_PRELOAD " + program_command(soldek_binary);
 }
 
 // A folder more than 3000 bytes deep, one level of it named with ".EXE",
