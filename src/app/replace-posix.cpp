@@ -58,6 +58,15 @@ bool put_at(char (&path)[path_capacity], std::size_t at, const char* text)
     return true;
 }
 
+// Copies the target's folder, its '/' included, to path; returns the end.
+char* copy_folder(char (&path)[path_capacity])
+{
+    for (std::size_t i = 0; i < replacement.folder_length; ++i) {
+        path[i] = replacement.target[i];
+    }
+    return path + replacement.folder_length;
+}
+
 // The target becomes the file that the named one leads to through its
 // symbolic links, whether or not that file exists yet, as the shell's ">"
 // would write it.
@@ -95,14 +104,12 @@ bool create_temporary()
 {
     const std::size_t folder = replacement.folder_length;
     std::uint64_t letters = reinterpret_cast<std::uintptr_t>(&folder) >> 4;
+    char* name_end = copy_folder(replacement.temporary);
+    *name_end++ = '.';
+    name_end = append_text(name_end, replacement.target + folder);
+    *name_end++ = '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char* end = replacement.temporary + folder;
-        for (std::size_t i = 0; i < folder; ++i) {
-            replacement.temporary[i] = replacement.target[i];
-        }
-        *end++ = '.';
-        end = append_text(end, replacement.target + folder);
-        *end++ = '.';
+        char* end = name_end;
         for (int i = 0; i < 6; ++i) {
             *end++ = "abcdefghijklmnopqrstuvwxyz0123456789"[letters % 36];
             letters /= 36;
@@ -150,12 +157,9 @@ bool take_over(const struct stat& existing)
 // has nothing to sync is left as it is.
 bool sync_folder()
 {
-    const std::size_t folder = replacement.folder_length;
-    for (std::size_t i = 0; i < folder; ++i) {
-        scratch[i] = replacement.target[i];
-    }
-    scratch[folder] = '\0';
-    const int directory = open(folder == 0 ? "." : scratch, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    *copy_folder(scratch) = '\0';
+    const int directory =
+        open(replacement.folder_length == 0 ? "." : scratch, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) {
         return true;
     }

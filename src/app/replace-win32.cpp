@@ -100,16 +100,17 @@ bool create_temporary()
         return refuse("cannot create a temporary file beside it", ENAMETOOLONG);
     }
     std::uint64_t letters = GetTickCount64() * 2654435761U ^ GetCurrentProcessId();
+    wchar_t* name_end = replacement.temporary;
+    for (std::size_t i = 0; i < folder; ++i) {
+        *name_end++ = replacement.target[i];
+    }
+    *name_end++ = L'.';
+    for (std::size_t i = folder; i < length; ++i) {
+        *name_end++ = replacement.target[i];
+    }
+    *name_end++ = L'.';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        wchar_t* end = replacement.temporary;
-        for (std::size_t i = 0; i < folder; ++i) {
-            *end++ = replacement.target[i];
-        }
-        *end++ = L'.';
-        for (std::size_t i = folder; i < length; ++i) {
-            *end++ = replacement.target[i];
-        }
-        *end++ = L'.';
+        wchar_t* end = name_end;
         for (int i = 0; i < 6; ++i) {
             *end++ = L"abcdefghijklmnopqrstuvwxyz0123456789"[letters % 36];
             letters /= 36;
