@@ -68,12 +68,8 @@ if [ "$missing" -ne 0 ] || [ "$pages" -eq 0 ]; then
   broken "wrote $pages pages, $missing reference files have none"
 fi
 
-readable() { # the UTF8 pages are UTF-8 already; the others code page 437
-  case "$1" in
-  *.utf8) sed $'s/\r$//; s/\x1b/^[/g' "$1" ;;
-  *) iconv -f CP437 -t UTF-8 "$1" | sed $'s/\r$//; s/\x1b/^[/g' ;;
-  esac
-}
+# shellcheck source=tests/checks/readable.sh
+source tests/checks/readable.sh
 differ=0
 for page in "$work/pages"/*; do
   name=$(basename "$page")

@@ -18,12 +18,11 @@ echo "clang-tidy"
 # compile commands are for Linux.
 mapfile -t units < <(git ls-files 'src/*.cpp' | grep -v -- '-win32\.cpp$')
 report=$(mktemp)
-trap 'rm -f "$report"' EXIT
+commands=$(mktemp -d)
+trap 'rm -f "$report"; rm -rf "$commands"' EXIT
 # GCC's own flags mean nothing to clang: its link-time optimisation flags
 # are ignored, and the one it does not know is left out of a copy of the
 # compile commands.
-commands=$(mktemp -d)
-trap 'rm -f "$report"; rm -rf "$commands"' EXIT
 sed 's/ -fno-tree-loop-distribute-patterns//g' "$build/compile_commands.json" >"$commands/compile_commands.json"
 if ! clang-tidy -p "$commands" --quiet --extra-arg=-Wno-ignored-optimization-argument "${units[@]}" \
   >"$report" 2>&1; then

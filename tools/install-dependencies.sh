@@ -14,8 +14,9 @@ set -eu
 
 build="cmake ninja-build g++"
 test="$build libgtest-dev strace ansilove libpng-dev libvterm-dev pkg-config fuse3 libfuse3-dev"
-packaging="$build dpkg-dev file"
-ci="$test dpkg-dev file faketime
+packaging_tools="dpkg-dev file"
+packaging="$build $packaging_tools"
+ci="$test $packaging_tools faketime
   clang libclang-rt-14-dev clang-tidy clang-format cppcheck groff-base
   lintian systemd man-db
   g++-mingw-w64-x86-64 wine wine64

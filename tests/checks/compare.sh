@@ -28,21 +28,23 @@ compare_config=$'The Black Cat BBS \xFE Node 1\r\nWelcome back, caller!\r\n'
 compare_runs=0
 compare_failures=0
 
-# A file as a person reads it: code page 437 shown as UTF-8 (a file that is
-# valid UTF-8 as it is stays so), CR line ends dropped, ESC shown as ^[.
-compare_readable() { # file
-  if iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1; then
-    sed $'s/\r$//; s/\x1b/^[/g' "$1"
-  else
-    iconv -f CP437 -t UTF-8 "$1" | sed $'s/\r$//; s/\x1b/^[/g'
-  fi
+# The x86-64 Linux program the others are held against where the caller
+# names none: the test build's, built first, which reads its system
+# configuration file from its own build tree, so that no soldek.cfg in
+# this machine's /etc or /usr/local/etc changes a page.
+compare_native_program() {
+  cmake --preset test >/dev/null && cmake --build --preset test --target soldek >/dev/null
+  echo build/test/soldek
 }
+
+# shellcheck source=tests/checks/readable.sh
+source "$(dirname "${BASH_SOURCE[0]}")/readable.sh"
 
 # Says how two files differ: their sizes, the first byte that differs, and
 # the first lines of a diff of their readable forms.
 compare_report() { # what, reference file, candidate file
   echo "  $1: reference $(wc -c <"$2") bytes, candidate $(wc -c <"$3") bytes; $(cmp "$2" "$3" 2>&1 | sed 's/^[^:]*: //' || true)"
-  diff <(compare_readable "$2") <(compare_readable "$3") | head -n 20 | sed 's/^/    /' || true
+  diff <(readable "$2") <(readable "$3") | head -n 20 | sed 's/^/    /' || true
 }
 
 compare_fail() { # message

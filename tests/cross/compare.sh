@@ -10,20 +10,17 @@
 #
 #   tests/cross/compare.sh aarch64|armhf|s390x [X86-64 PROGRAM]
 #
-# The x86-64 program is build/default/soldek, built first, unless named.
+# The x86-64 program is the test build's, built first, unless named.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+# shellcheck source=tests/checks/compare.sh
+. tests/checks/compare.sh
 preset=${1:?which cross preset: aarch64, armhf or s390x}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if [ -n "${2:-}" ]; then
-  native_program=$2
-else
-  cmake --workflow --preset default >/dev/null
-  native_program=build/default/soldek
-fi
+native_program=${2:-$(compare_native_program)}
 if ! cmake --workflow --preset "$preset" >"$work/suite.log" 2>&1; then
   tail -n 60 "$work/suite.log"
   echo "FAILED: the $preset build or its unit suite under qemu"
@@ -36,8 +33,6 @@ mkdir -p "$work/native" "$work/cross"
 cp "$native_program" "$work/native/soldek"
 cp "build/$preset/soldek" "$work/cross/soldek"
 
-# shellcheck source=tests/checks/compare.sh
-. tests/checks/compare.sh
 compare_work=$work
 config_files=("$work/native/soldek.cfg" "$work/cross/soldek.cfg")
 reference=("$work/native/soldek")

@@ -11,19 +11,16 @@
 #
 #   tests/windows/compare.sh [LINUX PROGRAM]
 #
-# The Linux program is build/default/soldek, built first, unless named.
+# The Linux program is the test build's, built first, unless named.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+# shellcheck source=tests/checks/compare.sh
+. tests/checks/compare.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if [ -n "${1:-}" ]; then
-  linux_program=$1
-else
-  cmake --workflow --preset default >/dev/null
-  linux_program=build/default/soldek
-fi
+linux_program=${1:-$(compare_native_program)}
 cmake --workflow --preset windows >/dev/null
 
 export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -43,8 +40,6 @@ cp build/windows/SOLDEK.EXE "$work/windows/SOLDEK.EXE"
 # is the file soldek.cfg there.
 cp build/windows/SOLDEK.EXE "$work/windows-lower/soldek.exe"
 
-# shellcheck source=tests/checks/compare.sh
-. tests/checks/compare.sh
 compare_work=$work
 config_files=("$work/linux/soldek.cfg" "$work/windows/SOLDEK.CFG")
 linux=("$work/linux/soldek")
