@@ -227,9 +227,10 @@ TEST(CommandLine, HelpIsForATerminalAndVersionIsOneLine)
     }
     ASSERT_FALSE(help.out.empty());
     EXPECT_EQ(help.out.back(), '\n');
-    for (const char* named : {"ANSI", "PCB", "TEXT", "UTF8", "NO_COLOR", "--date YYYY-MM-DD", "--output FILE",
-                              "-d,", "-o,", "--help", "--version", "soldek reads soldek.cfg",
-                              "/etc/soldek.cfg", "Exit status: 0", "1 for", "man soldek"}) {
+    for (const char* named :
+         {"ANSI", "PCB", "TEXT", "UTF8", "NO_COLOR", "--date YYYY-MM-DD", "--output FILE", "-d,", "-o,",
+          "--help", "--version", "soldek reads soldek.cfg", "When there is none", "/etc/soldek.cfg",
+          "Exit status: 0", "1 for", "man soldek"}) {
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
     }
     // Where there is no system file (Windows), the help names none.

@@ -174,10 +174,15 @@ TEST(Replace, AChainOfLinksIsFollowedAsFarAsTheSystemFollowsOne)
         int links;
         bool done;
     };
-    for (const Case& c : {Case{1, true}, Case{39, true}, Case{41, false}}) {
+    // The system follows up to 40 links in a name, so "> L1" writes the file
+    // at the end of a chain of 40: so must the replacement.
+    for (const Case& c : {Case{1, true}, Case{39, true}, Case{40, true}, Case{41, false}}) {
         const std::string dir = make_temp_dir();
         write_file(dir + "/CAL.ANS", "yesterday");
         const std::string first = chain_of_links(dir, c.links);
+        if (c.done) {
+            ASSERT_EQ(read_file_bytes(first), "yesterday") << c.links << ": the system follows the chain";
+        }
         const Replaced replaced = replace_with(first, "today");
         EXPECT_EQ(replaced.done, c.done) << c.links << ": " << replaced.err;
         EXPECT_EQ(read_file_bytes(dir + "/CAL.ANS"), c.done ? "today" : "yesterday") << c.links;
@@ -186,19 +191,6 @@ TEST(Replace, AChainOfLinksIsFollowedAsFarAsTheSystemFollowsOne)
                       "soldek: " + first + ": cannot follow its links: Too many levels of symbolic links\n");
         }
     }
-}
-
-TEST(Replace, AChainOfFortyLinksIsFollowedAsTheSystemFollowsIt)
-{
-    // The system follows up to 40 links in a name, so "> L1" writes the file
-    // at the end of a chain of 40: so must the replacement.
-    const std::string dir = make_temp_dir();
-    write_file(dir + "/CAL.ANS", "yesterday");
-    const std::string first = chain_of_links(dir, 40);
-    ASSERT_EQ(read_file_bytes(first), "yesterday") << "the system follows the chain";
-    const Replaced replaced = replace_with(first, "today");
-    EXPECT_TRUE(replaced.done) << replaced.err;
-    EXPECT_EQ(read_file_bytes(dir + "/CAL.ANS"), "today");
 }
 
 TEST(Replace, WhatCannotBeReplacedIsLeftAsItWasAndSaysWhy)
@@ -253,15 +245,13 @@ TEST(Replace, ARunWithOutputWritesTheFileAndNothingToItsOutput)
         EXPECT_EQ(read_file_bytes(file), render_page(mode, {1994, 12, 21})) << mode;
     }
     // An empty name names no file, and nothing is made for it.
-    for (const char* form : {"--output=", "-o"}) {
-        std::vector<std::string> arguments = {"ANSI", form, "-d", "1994-12-21"};
-        if (form[1] == 'o') {
-            arguments.insert(arguments.begin() + 2, "");
-        }
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"ANSI", "--output=", "-d", "1994-12-21"},
+          std::vector<std::string>{"ANSI", "-o", "", "-d", "1994-12-21"}}) {
         const InProcessRun empty = run_in_process(arguments);
-        EXPECT_EQ(empty.status, 1) << form;
-        EXPECT_EQ(empty.out, "") << form;
-        EXPECT_EQ(empty.err, "soldek: --output \"\": names no file\n") << form;
+        EXPECT_EQ(empty.status, 1) << arguments[1];
+        EXPECT_EQ(empty.out, "") << arguments[1];
+        EXPECT_EQ(empty.err, "soldek: --output \"\": names no file\n") << arguments[1];
     }
     // A run that fails before its page leaves the old file whole.
     write_file(dir + "/OLD.ANS", "yesterday");

@@ -1,5 +1,5 @@
 // Arbitrary bytes as the configuration file, read as DOS text and placed,
-// then written in all three modes. The first byte sets how many bytes each
+// then written in all four modes. The first byte sets how many bytes each
 // read of the file returns, so lines fall across refills.
 #include "invariants.hpp"
 

@@ -13,7 +13,12 @@ ProgramResult run_shell(const std::string& command)
 {
     static const std::string dir = make_temp_dir();
     const std::string err_path = dir + "/stderr";
-    const std::string line = "( " + command + " ) 2>" + shell_quoted(err_path);
+    // The command sees what the test gives it, not what the suite itself
+    // was started with: a NO_COLOR from the user's terminal would change the
+    // UTF8 page, and a library preloaded into the suite (libfaketime, say)
+    // would give the program another clock and take a descriptor a test
+    // has closed.
+    const std::string line = "( unset NO_COLOR LD_PRELOAD; " + command + " ) 2>" + shell_quoted(err_path);
     std::FILE* pipe = popen(line.c_str(), "r");
     if (pipe == nullptr) {
         throw std::runtime_error("popen failed");
@@ -75,11 +80,6 @@ std::string shell_quoted(const std::string& text)
 namespace {
 
 const std::string emulator = SOLDEK_EMULATOR;
-
-// The tests of the system configuration file put one in the test build's
-// own folder and take it away again; one that was cut short may have left
-// it there, where no other test may meet it.
-[[maybe_unused]] const int stale_system_file_removed = std::remove(SOLDEK_SYSTEM_CONFIG_DIR "/soldek.cfg");
 
 // Seconds since 1970 at 00:00 UTC of the date YYYY-MM-DD.
 long long seconds_at(const std::string& date)

@@ -1,8 +1,11 @@
 // What the tests of the real program share: a two-line header file and how
-// to recognise it on a TEXT page, and the usage's first line.
+// to recognise it on a TEXT page, the usage's first line, the day most runs
+// draw, and how root runs the program as another user.
 #pragma once
 
 #include <string>
+
+#include <unistd.h>
 
 inline const std::string usage_start = "\r\nUsage: SOLDEK MODE > filename\r\n";
 
@@ -26,4 +29,14 @@ inline bool shows_no_header(const std::string& page)
 inline bool shows_wrong_file(const std::string& page)
 {
     return page.find("Wrong file") != std::string::npos;
+}
+
+// The arguments of a run on the day of the reference pages.
+inline const std::string on_a_date = " --date 1994-12-21";
+
+// The start of a command that runs as nobody when the tests run as root,
+// whom no permission stops; nothing for anyone else.
+inline std::string as_nobody_when_root()
+{
+    return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
 }

@@ -62,15 +62,11 @@ TEST(ProgramClock, WithThePreloadedLibraryAndNoClockSetTheRunSeesTheRealDate)
 {
     // The runs with injected faults draw today: the library leaves the clock
     // alone unless told. Both runs are the same day, unless midnight falls
-    // between them; then the next pair is. The run without it has no
-    // library preloaded at all, as the other has none but ours: a library
-    // the suite itself may run under (libfaketime, say) would give it
-    // another clock.
+    // between them; then the next pair is.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const ProgramResult preloaded =
             run_shell(program_with(soldek_binary, {"SOLDEK_TEST_UNUSED=1"}) + " TEXT");
-        const ProgramResult plain =
-            run_shell("env -u LD_PRELOAD " + program_command(soldek_binary) + " TEXT");
+        const ProgramResult plain = run_shell(program_command(soldek_binary) + " TEXT");
         ASSERT_EQ(preloaded.status, 0) << preloaded.err;
         if (preloaded.out == plain.out) {
             EXPECT_EQ(preloaded.out.find("January 1, 1970"), std::string::npos);

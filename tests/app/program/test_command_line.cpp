@@ -36,9 +36,6 @@ TEST(ProgramCommandLine, HelpAndVersionAreForATerminal)
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "soldek " SOLDEK_PROJECT_VERSION "\n");
     EXPECT_EQ(version.err, "");
-    // $(soldek --version) holds no stray byte.
-    EXPECT_EQ(run_shell("v=$(" + program_command(soldek_binary) + " --version); printf %s \"$v\"").out,
-              "soldek " SOLDEK_PROJECT_VERSION);
 }
 
 TEST(ProgramCommandLine, ARefusedDateWritesNoPage)

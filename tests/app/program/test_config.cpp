@@ -12,8 +12,6 @@
 
 namespace {
 
-const std::string on_a_date = " --date 1994-12-21";
-
 TEST(ProgramConfig, FindsTheConfigurationFileBesideItsOwnFile)
 {
     struct Case {
@@ -74,7 +72,7 @@ TEST(ProgramConfig, HeaderLinesAppearInEveryMode)
     const ProgramResult pcb = run_shell(program + " PCB" + on_a_date);
     EXPECT_EQ(pcb.out.substr(0, pcb.out.find("\r\n")),
               "@CLS@@X0B" + std::string(33, ' ') + "Black Cat BBS@X07");
-    const ProgramResult utf8 = run_shell("NO_COLOR= " + program + " UTF8" + on_a_date);
+    const ProgramResult utf8 = run_shell(program + " UTF8" + on_a_date);
     EXPECT_EQ(utf8.out.substr(0, 4 + 10 + 33 + 13),
               std::string("\x1B[0m\x1B[1;36;40m") + std::string(33, ' ') + "Black Cat BBS");
 }
@@ -198,18 +196,16 @@ TEST(ProgramConfig, AnotherUsersCopyEarlierInPathIsNotTakenForTheProgram)
     write_file(root + "/second/soldek.cfg", header);
     run_shell("chmod 644 " + shell_quoted(root + "/first/soldek.cfg") + " " +
               shell_quoted(root + "/second/soldek.cfg"));
-    std::string as_user;
+    const std::string as_user = as_nobody_when_root();
     if (geteuid() == 0) {
         ASSERT_EQ(run_shell("chmod 700 " + shell_quoted(root + "/first/soldek")).status, 0);
-        as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     } else {
         ASSERT_EQ(run_shell("chmod 655 " + shell_quoted(root + "/first/soldek")).status, 0);
     }
     const std::string path = "PATH=" + shell_quoted(root + "/first:" + root + "/second");
-    const std::string no_proc = " LD_PRELOAD=" + shell_quoted(preload_library) + " SOLDEK_TEST_NO_PROC=1";
-    for (const std::string& way : {std::string(), no_proc}) {
+    for (const std::string& way : {std::string(), hiding_proc()}) {
         const ProgramResult result =
-            run_shell("cd / && " + as_user + "env " + path + way + " soldek TEXT" + on_a_date);
+            run_shell("cd / && " + as_user + way + "env " + path + " soldek TEXT" + on_a_date);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_TRUE(shows_header(result.out)) << (way.empty() ? "with /proc" : "without /proc");
         EXPECT_FALSE(shows_wrong_file(result.out));

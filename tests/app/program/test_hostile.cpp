@@ -8,34 +8,28 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sys/stat.h>
 
 namespace {
 
 // Every run is bounded: a hang fails as status 124.
 const std::string bounded = "timeout 10 ";
 
-// The program alone, without a library the suite itself may run under:
-// libfaketime, say, opens a file as it starts, which would take the
-// descriptor a case has closed.
 std::string binary()
 {
-    return "env -u LD_PRELOAD " + program_command(soldek_binary);
+    return program_command(soldek_binary);
 }
 
 // A folder more than 3000 bytes deep, one level of it named with ".EXE",
 // holding a copy of the program and its configuration file.
 std::string deep_program()
 {
-    std::string dir = make_temp_dir();
-    for (int level = 0; dir.size() < 3000; ++level) {
-        dir += level == 5 ? "/BOARD.EXE" : "/" + std::string(200, static_cast<char>('a' + level));
-        mkdir(dir.c_str(), 0755);
+    std::string deep;
+    for (int level = 0; deep.size() < 3000; ++level) {
+        deep += level == 5 ? "/BOARD.EXE" : "/" + std::string(200, static_cast<char>('a' + level));
     }
-    const std::string program = dir + "/soldek";
-    run_shell("cp " + shell_quoted(soldek_binary) + " " + shell_quoted(program));
-    write_file(dir + "/soldek.cfg", header);
-    return program;
+    const Installed installed = install_copy(deep, "soldek");
+    write_file(installed.dir + "/soldek.cfg", header);
+    return installed.program;
 }
 
 // A copy of the program whose configuration file is made by make, a

@@ -1,33 +1,33 @@
 // The real program replacing a board's screen file with --output: a caller
 // reads yesterday's screen or today's, never an empty or a partial one, and
 // a failed run leaves yesterday's screen as it was and says why.
+#include "app/program/common.hpp"
 #include "support/capture.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const std::string on_a_date = " --date 1994-12-21";
-
-std::string page_of(const char* mode)
+// The page of mode on that day, as the program writes it to standard
+// output; drawn once for each mode.
+const std::string& page_of(const std::string& mode)
 {
-    return run_shell(program_command(soldek_binary) + " " + mode + on_a_date).out;
-}
-
-// The names in folder other than . and .., sorted, one a line.
-std::string listing(const std::string& folder)
-{
-    std::string lines;
-    for (const std::string& name : names_in(folder)) {
-        lines += name + "\n";
+    static std::map<std::string, std::string> pages;
+    auto found = pages.find(mode);
+    if (found == pages.end()) {
+        found =
+            pages.emplace(mode, run_shell(program_command(soldek_binary) + " " + mode + on_a_date).out).first;
     }
-    return lines;
+    return found->second;
 }
+
+using Names = std::vector<std::string>;
 
 struct stat status_of(const std::string& path)
 {
@@ -45,14 +45,14 @@ TEST(ProgramOutput, TheFileIsReplacedAndNothingGoesToStandardOutput)
         for (const std::string& form : {" --output " + shell_quoted(file), " --output=" + shell_quoted(file),
                                         " -o " + shell_quoted(file)}) {
             const ProgramResult result =
-                run_shell("NO_COLOR= " + program_command(soldek_binary) + form + " " + mode + on_a_date);
+                run_shell(program_command(soldek_binary) + form + " " + mode + on_a_date);
             EXPECT_EQ(result.status, 0) << mode << form << ": " << result.err;
             EXPECT_EQ(result.out, "") << mode;
             EXPECT_EQ(result.err, "") << mode;
             EXPECT_EQ(read_file_bytes(file), page_of(mode)) << mode << form;
         }
     }
-    EXPECT_EQ(listing(dir), "CAL.ANSI\nCAL.PCB\nCAL.TEXT\nCAL.UTF8\n");
+    EXPECT_EQ(names_in(dir), (Names{"CAL.ANSI", "CAL.PCB", "CAL.TEXT", "CAL.UTF8"}));
     // Standard output is not needed at all, not even open.
     const ProgramResult closed = run_shell(program_command(soldek_binary) + " TEXT -o " +
                                            shell_quoted(dir + "/CAL.TEXT") + on_a_date + " >&-");
@@ -97,7 +97,7 @@ TEST(ProgramOutput, ALinkStaysAndTheFileItNamesGetsThePage)
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(run_shell("readlink " + shell_quoted(dir + "/CAL.PCB")).out, "real/CAL.PCB\n");
     EXPECT_EQ(read_file_bytes(dir + "/real/CAL.PCB"), page_of("PCB"));
-    EXPECT_EQ(listing(dir + "/real"), "CAL.PCB\n");
+    EXPECT_EQ(names_in(dir + "/real"), Names{"CAL.PCB"});
 }
 
 // What a traced call returned: the text after its last " = ".
@@ -200,7 +200,7 @@ void expect_failure_leaving_yesterday(const ProgramResult& result, const std::st
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, err);
     EXPECT_EQ(read_file_bytes(file), "yesterday\n");
-    EXPECT_EQ(listing(folder), file.substr(file.rfind('/') + 1) + "\n");
+    EXPECT_EQ(names_in(folder), Names{file.substr(file.rfind('/') + 1)});
 }
 
 // The program run with faults to replace yesterday's screen CAL.ANS in a
@@ -250,26 +250,24 @@ TEST(ProgramOutput, WhatComesAfterTheRenameIsReportedWithTheNewPageInPlace)
 {
     struct Case {
         const char* what;
-        std::vector<std::string> faults;
+        const char* fault;
         int status;
         std::string err; // after "soldek: <file>: "
     };
     const Case cases[] = {
         // A name that is taken is passed over.
-        {"the first name for the new page taken", {"SOLDEK_TEST_TAKEN_TEMPORARIES=1"}, 0, ""},
-        {"a file system that cannot sync a folder", {"SOLDEK_TEST_FAIL_FOLDER_FSYNC=EINVAL"}, 0, ""},
-        {"a folder that fails its sync",
-         {"SOLDEK_TEST_FAIL_FOLDER_FSYNC=EIO"},
-         1,
+        {"the first name for the new page taken", "SOLDEK_TEST_TAKEN_TEMPORARIES=1", 0, ""},
+        {"a file system that cannot sync a folder", "SOLDEK_TEST_FAIL_FOLDER_FSYNC=EINVAL", 0, ""},
+        {"a folder that fails its sync", "SOLDEK_TEST_FAIL_FOLDER_FSYNC=EIO", 1,
          "replaced, but cannot sync its folder: Input/output error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Replacing run = replace_yesterdays_screen(c.faults);
+        const Replacing run = replace_yesterdays_screen({c.fault});
         EXPECT_EQ(run.result.status, c.status);
         EXPECT_EQ(run.result.err, c.err.empty() ? "" : "soldek: " + run.file + ": " + c.err + "\n");
         EXPECT_EQ(read_file_bytes(run.file), page_of("ANSI"));
-        EXPECT_EQ(listing(run.dir), "CAL.ANS\n");
+        EXPECT_EQ(names_in(run.dir), Names{"CAL.ANS"});
     }
 }
 
@@ -289,7 +287,7 @@ TEST(ProgramOutput, AFolderThatMayOnlyBeWrittenToTakesThePageUnsynced)
             0);
     }
     ASSERT_EQ(chmod(dir.c_str(), 0333), 0);
-    const std::string as_user = as_root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string as_user = as_nobody_when_root();
     const ProgramResult result = run_shell(as_user + program_command(soldek_binary) + " ANSI -o " +
                                            shell_quoted(dir + "/CAL.ANS") + on_a_date);
     ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
@@ -305,7 +303,7 @@ TEST(ProgramOutput, AFolderThatCannotBeWrittenToLeavesYesterdaysScreen)
     write_file(file, "yesterday\n");
     ASSERT_EQ(run_shell("chmod 755 " + shell_quoted(dir) + " && chmod 644 " + shell_quoted(file)).status, 0);
     // Root may write anywhere; it runs the program as nobody.
-    const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string as_user = as_nobody_when_root();
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     const ProgramResult result =
         run_shell(as_user + program_command(soldek_binary) + " ANSI -o " + shell_quoted(file) + on_a_date);
@@ -464,7 +462,7 @@ TEST(ProgramOutput, AShareThatFailsOnlyAtTheCloseOrTheSyncLeavesYesterdaysScreen
         EXPECT_EQ(result.err, "soldek: " + file + ": " + c.err + "\n");
         EXPECT_EQ(read_file_bytes(file), "yesterday\n");
         ASSERT_EQ(unlink(file.c_str()), 0);
-        EXPECT_EQ(listing(share.path()), "") << "no temporary file is left";
+        EXPECT_EQ(names_in(share.path()), Names{}) << "no temporary file is left";
     }
     // A share that behaves takes the page.
     const std::string good = share.path() + "/CAL.ANS";

@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// A run of these tests that was cut short may have left the file there,
+// where no other test may meet it: every run of the suite starts without.
+[[maybe_unused]] const int stale_system_file_removed = std::remove(SOLDEK_SYSTEM_CONFIG_DIR "/soldek.cfg");
 
 class SystemFile : public ::testing::Test {
 protected:
