@@ -29,21 +29,18 @@ void draw_month(double month, double day, double year, const char* title, std::i
     if (is_leap_year(static_cast<std::int16_t>(year)) == 1) {
         lengths[1] = 29;
     }
-    int slot = first_weekday == 0 ? -7 : 0;
-
     put_text(image, title_col, title_row, title);
 
     // Day 0 is never drawn: without a highlight no day matches.
     const int today = highlight != 0 ? static_cast<int>(day) : 0;
     const int last_day = lengths[static_cast<int>(month) - 1];
     std::int16_t row = first_row;
-    auto column = static_cast<std::int16_t>(first_col);
+    // slot is the day's place in its week, 1 (Sunday) to 7 (Saturday), and
+    // so its column: day 1 stands under its weekday (weekday_of counts from
+    // Saturday, 0), and each Saturday ends its row.
+    int slot = first_weekday == 0 ? 7 : first_weekday;
+    auto column = static_cast<std::int16_t>(first_col + (slot - 1) * step);
     for (int d = 1; d <= last_day; ++d) {
-        ++slot;
-        while (slot < first_weekday) {
-            column = static_cast<std::int16_t>(column + step);
-            ++slot;
-        }
         if (d == today) {
             attribute_override = highlight_attribute;
             const char bracketed[] = {'[', day_numbers[d][0], day_numbers[d][1], ']', '\0'};
@@ -52,10 +49,13 @@ void draw_month(double month, double day, double year, const char* title, std::i
         } else {
             put_text(image, column, row, day_numbers[d]);
         }
-        column = static_cast<std::int16_t>(column + step);
-        if (slot % 7 == 0) {
+        if (slot == 7) {
             ++row;
             column = first_col;
+            slot = 1;
+        } else {
+            column = static_cast<std::int16_t>(column + step);
+            ++slot;
         }
     }
 }
