@@ -5,22 +5,39 @@
 #include "screen/layout.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
 
+// "@X" and the attribute as two upper-case hex digits, background first,
+// for every attribute, spelt out at compile time.
+struct ColourCodes {
+    unsigned char of[256][4];
+};
+
+constexpr ColourCodes spell_colour_codes()
+{
+    ColourCodes codes{};
+    for (int attribute = 0; attribute < 256; ++attribute) {
+        codes.of[attribute][0] = '@';
+        codes.of[attribute][1] = 'X';
+        codes.of[attribute][2] = static_cast<unsigned char>(hex_digits[attribute >> 4]);
+        codes.of[attribute][3] = static_cast<unsigned char>(hex_digits[attribute & 0x0F]);
+    }
+    return codes;
+}
+
+constexpr ColourCodes colour_codes = spell_colour_codes();
+
 unsigned char page[page_capacity + page_slack];
 RowBytes row_bytes;
 
-// "@X" and the attribute as two upper-case hex digits, background first.
 unsigned char* add_colour_code(unsigned char* end, std::uint8_t attribute)
 {
-    *end++ = '@';
-    *end++ = 'X';
-    *end++ = static_cast<unsigned char>(hex_digits[attribute >> 4]);
-    *end++ = static_cast<unsigned char>(hex_digits[attribute & 0x0F]);
-    return end;
+    std::memcpy(end, colour_codes.of[attribute], sizeof colour_codes.of[attribute]);
+    return end + sizeof colour_codes.of[attribute];
 }
 
 // Column of the last cell that is not blank, or -1. An attribute of 0x00 on
@@ -30,11 +47,10 @@ unsigned char* add_colour_code(unsigned char* end, std::uint8_t attribute)
 int last_shown_column(Cell (&row)[screen_columns], RowBytes& bytes)
 {
     const int last = row_scan::last_non_blank(bytes);
-    for (int c = last < 0 ? 0 : last; c < screen_columns; ++c) {
-        if (bytes.attributes[c] == 0x00) {
-            bytes.attributes[c] = 0x07;
-            row[c].attribute = 0x07;
-        }
+    const ColumnSet unset = row_scan::zero_bytes(bytes.attributes);
+    for (int c = first_from(unset, last < 0 ? 0 : last); c < screen_columns; c = first_from(unset, c + 1)) {
+        bytes.attributes[c] = 0x07;
+        row[c].attribute = 0x07;
     }
     return last;
 }

@@ -46,6 +46,18 @@ inline ColumnSet beyond_ascii(const unsigned char* row)
     return high;
 }
 
+// The columns whose byte of the 80 at row is 0x00.
+inline ColumnSet zero_bytes(const unsigned char* row)
+{
+    ColumnSet zero{0, 0};
+    for (int c = 0; c < screen_columns; ++c) {
+        if (row[c] == 0x00) {
+            (c < 64 ? zero.low : zero.high) |= std::uint64_t{1} << (c % 64);
+        }
+    }
+    return zero;
+}
+
 // The column of the row's last cell that is not blank, or -1.
 inline int last_non_blank(const RowBytes& bytes)
 {

@@ -67,6 +67,17 @@ inline void copy_characters(const Cell (&row)[screen_columns], unsigned char* ou
     return {high[0] | high[1] << 16 | high[2] << 32 | high[3] << 48, high[4]};
 }
 
+// The bytes that are 0x00, sixteen at a time.
+inline ColumnSet zero_bytes(const unsigned char* row)
+{
+    std::uint64_t zero[5];
+    for (int chunk = 0; chunk < 5; ++chunk) {
+        const __m128i bytes = load(row + 16 * static_cast<std::ptrdiff_t>(chunk));
+        zero[chunk] = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    }
+    return {zero[0] | zero[1] << 16 | zero[2] << 32 | zero[3] << 48, zero[4]};
+}
+
 // Sixteen cells at a time from the right.
 inline int last_non_blank(const RowBytes& bytes)
 {

@@ -131,6 +131,14 @@ TEST(RowScan, RunsStartWhereTheValueChangesAndAreHandedOutInOrder)
             }
             ASSERT_EQ(take_first(taken), screen_columns) << "and no more after the last";
         }
+        const ColumnSet unset_plain = portable_scan::zero_bytes(bytes.attributes);
+        const ColumnSet unset_sse2 = sse2_scan::zero_bytes(bytes.attributes);
+        ASSERT_EQ(unset_plain.low, unset_sse2.low);
+        ASSERT_EQ(unset_plain.high, unset_sse2.high);
+        for (int c = 0; c < screen_columns; ++c) {
+            const std::uint64_t word = c < 64 ? unset_plain.low : unset_plain.high;
+            ASSERT_EQ((word >> (c % 64) & 1U) != 0, bytes.attributes[c] == 0x00) << c;
+        }
         const ColumnSet high_plain = portable_scan::beyond_ascii(bytes.characters);
         const ColumnSet high_sse2 = sse2_scan::beyond_ascii(bytes.characters);
         ASSERT_EQ(high_plain.low, high_sse2.low);
