@@ -44,17 +44,19 @@ constexpr Action ansi_actions[8] = {
 };
 
 constexpr int error_code = 8;
+constexpr int first_silent_code = 9; // 9 and above write nothing
 
 // Every sequence the actions can write, for every attribute, spelt out at
-// compile time. Each sits in a 16-byte slot that is copied in one move; the
-// longest is 12 bytes, and the slot's last byte holds the length.
+// compile time, and for code 9 the empty one. Each sits in a 16-byte slot
+// that is copied in one move; the longest is 12 bytes, and the slot's last
+// byte holds the length.
 struct Sequence {
     unsigned char bytes[16];
 };
 constexpr int length_slot = 15;
 
 struct SequenceTable {
-    Sequence by_code[8][256];
+    Sequence by_code[first_silent_code + 1][256];
 };
 
 constexpr SequenceTable spell_sequences()
@@ -78,38 +80,42 @@ constexpr SequenceTable spell_sequences()
 
 constexpr SequenceTable ansi_sequences = spell_sequences();
 
-struct ClassTable {
-    std::uint8_t of[256];
+// The action code for each attribute after each class, from the
+// transition table, and the class of each attribute.
+struct StepTable {
+    std::uint8_t code[8][256]; // by previous class, then attribute
+    std::uint8_t cls[256];
 };
 
-constexpr ClassTable classify_attributes()
+constexpr StepTable tabulate_steps()
 {
-    ClassTable table{};
+    StepTable table{};
     for (int attribute = 0; attribute < 256; ++attribute) {
-        table.of[attribute] =
-            static_cast<std::uint8_t>(attribute_class(static_cast<std::uint8_t>(attribute)));
+        const int cls = attribute_class(static_cast<std::uint8_t>(attribute));
+        table.cls[attribute] = static_cast<std::uint8_t>(cls);
+        for (int previous = 0; previous < 8; ++previous) {
+            const int code = ansi_transition_table[cls][previous];
+            table.code[previous][attribute] =
+                static_cast<std::uint8_t>(code > first_silent_code ? first_silent_code : code);
+        }
     }
     return table;
 }
 
-constexpr ClassTable attribute_classes = classify_attributes();
+constexpr StepTable ansi_steps = tabulate_steps();
 
 } // namespace
 
 AnsiStep ansi_transition(std::uint8_t attribute, int previous_class, unsigned char* end)
 {
-    const int cls = attribute_classes.of[attribute];
-    const int code = ansi_transition_table[cls][previous_class];
+    const int code = ansi_steps.code[previous_class][attribute];
     if (code == error_code) {
         // Only classes 3, 4 and 7 lead here, and no attribute has one of
         // them (attribute_class above): no page the program draws meets it.
         return {add_line_end(append_text(end, "ERROR in state table!")), abandon_row};
     }
-    if (code < 8) {
-        // The page has room to spare for the whole slot.
-        const Sequence& sequence = ansi_sequences.by_code[code][attribute];
-        std::memcpy(end, sequence.bytes, sizeof sequence.bytes);
-        end += sequence.bytes[length_slot];
-    }
-    return {end, cls};
+    // The page has room to spare for the whole slot.
+    const Sequence& sequence = ansi_sequences.by_code[code][attribute];
+    std::memcpy(end, sequence.bytes, sizeof sequence.bytes);
+    return {end + sequence.bytes[length_slot], ansi_steps.cls[attribute]};
 }
