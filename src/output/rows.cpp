@@ -57,7 +57,7 @@ unsigned char* add_plain_rows(unsigned char* end, const ScreenImage& image, int 
             row_scan::copy_characters(image.cells[r], end);
             end += columns;
         } else {
-            row_scan::split_row(image.cells[r], row_bytes);
+            row_scan::copy_characters(image.cells[r], row_bytes.characters);
             end = RowCharacters<form>(row_bytes).add(end, 0, columns);
         }
         end = RowCharacters<form>::add_line_end(end);
