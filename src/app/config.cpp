@@ -73,14 +73,14 @@ void start_reader(DosTextReader& reader, ReadFunction read, void* source)
 bool derive_config_path(const char* program_path, bool ignore_case, char* out, std::size_t size)
 {
     const char* name = program_path;
-    for (const char* p = program_path; *p != '\0'; ++p) {
-        if (is_path_separator(*p)) {
-            name = p + 1;
+    const char* end = program_path;
+    for (; *end != '\0'; ++end) {
+        if (is_path_separator(*end)) {
+            name = end + 1;
         }
     }
     const char* exe = find_exe(name, ignore_case);
-    const std::size_t kept =
-        exe != nullptr ? static_cast<std::size_t>(exe - program_path) : text_length(program_path);
+    const auto kept = static_cast<std::size_t>((exe != nullptr ? exe : end) - program_path);
     const char* extension = exe != nullptr ? ".CFG" : ".cfg";
     if (size == 0 || kept + 4 >= size) {
         if (size != 0) {
