@@ -44,78 +44,71 @@ constexpr Action ansi_actions[8] = {
 };
 
 constexpr int error_code = 8;
-constexpr int first_silent_code = 9; // 9 and above write nothing
 
-// Every sequence the actions can write, for every attribute, spelt out at
-// compile time, and for code 9 the empty one. Each sits in a 16-byte slot
-// that is copied in one move; the longest is 12 bytes, and the slot's last
-// byte holds the length.
+// What the step writes for each attribute after each class, spelt out at
+// compile time from the two tables above: the sequence of the action the
+// transition table names (none for code 9 and above), in a 16-byte slot
+// that is copied in one move. The longest is 12 bytes; the slot's last
+// byte holds the length, or error_mark for the table's error.
 struct Sequence {
     unsigned char bytes[16];
 };
 constexpr int length_slot = 15;
+constexpr unsigned char error_mark = 0xFF;
 
-struct SequenceTable {
-    Sequence by_code[first_silent_code + 1][256];
-};
-
-constexpr SequenceTable spell_sequences()
-{
-    SequenceTable table{};
-    for (int code = 0; code < 8; ++code) {
-        for (int attribute = 0; attribute < 256; ++attribute) {
-            unsigned char* const begin = table.by_code[code][attribute].bytes;
-            unsigned char* end = append_text(begin, ansi_actions[code].prefix);
-            if (ansi_actions[code].colours) {
-                end = append_text(end, ansi_foreground[attribute & 7]);
-                end = append_text(end, ";");
-                end = append_text(end, ansi_background[(attribute >> 4) & 7]);
-                end = append_text(end, "m");
-            }
-            begin[length_slot] = static_cast<unsigned char>(end - begin);
-        }
-    }
-    return table;
-}
-
-constexpr SequenceTable ansi_sequences = spell_sequences();
-
-// The action code for each attribute after each class, from the
-// transition table, and the class of each attribute.
 struct StepTable {
-    std::uint8_t code[8][256]; // by previous class, then attribute
+    Sequence after[8][256]; // by previous class, then attribute
     std::uint8_t cls[256];
 };
 
-constexpr StepTable tabulate_steps()
+constexpr Sequence spell_action(int code, int attribute)
+{
+    Sequence sequence{};
+    if (code == error_code) {
+        sequence.bytes[length_slot] = error_mark;
+        return sequence;
+    }
+    if (code >= 9) {
+        return sequence; // nothing to write
+    }
+    unsigned char* end = append_text(sequence.bytes, ansi_actions[code].prefix);
+    if (ansi_actions[code].colours) {
+        end = append_text(end, ansi_foreground[attribute & 7]);
+        end = append_text(end, ";");
+        end = append_text(end, ansi_background[(attribute >> 4) & 7]);
+        end = append_text(end, "m");
+    }
+    sequence.bytes[length_slot] = static_cast<unsigned char>(end - sequence.bytes);
+    return sequence;
+}
+
+constexpr StepTable spell_steps()
 {
     StepTable table{};
     for (int attribute = 0; attribute < 256; ++attribute) {
         const int cls = attribute_class(static_cast<std::uint8_t>(attribute));
         table.cls[attribute] = static_cast<std::uint8_t>(cls);
         for (int previous = 0; previous < 8; ++previous) {
-            const int code = ansi_transition_table[cls][previous];
-            table.code[previous][attribute] =
-                static_cast<std::uint8_t>(code > first_silent_code ? first_silent_code : code);
+            table.after[previous][attribute] = spell_action(ansi_transition_table[cls][previous], attribute);
         }
     }
     return table;
 }
 
-constexpr StepTable ansi_steps = tabulate_steps();
+constexpr StepTable ansi_steps = spell_steps();
 
 } // namespace
 
 AnsiStep ansi_transition(std::uint8_t attribute, int previous_class, unsigned char* end)
 {
-    const int code = ansi_steps.code[previous_class][attribute];
-    if (code == error_code) {
+    const Sequence& sequence = ansi_steps.after[previous_class][attribute];
+    const unsigned char length = sequence.bytes[length_slot];
+    if (length == error_mark) {
         // Only classes 3, 4 and 7 lead here, and no attribute has one of
         // them (attribute_class above): no page the program draws meets it.
         return {add_line_end(append_text(end, "ERROR in state table!")), abandon_row};
     }
     // The page has room to spare for the whole slot.
-    const Sequence& sequence = ansi_sequences.by_code[code][attribute];
     std::memcpy(end, sequence.bytes, sizeof sequence.bytes);
-    return {end + sequence.bytes[length_slot], ansi_steps.cls[attribute]};
+    return {end + length, ansi_steps.cls[attribute]};
 }
