@@ -34,28 +34,28 @@ inline ColumnSet changes(const unsigned char* row)
     return starts;
 }
 
+// The columns whose byte of the 80 at row meets the test.
+template <typename Test> ColumnSet columns_where(const unsigned char* row, Test test)
+{
+    ColumnSet set{0, 0};
+    for (int c = 0; c < screen_columns; ++c) {
+        if (test(row[c])) {
+            (c < 64 ? set.low : set.high) |= std::uint64_t{1} << (c % 64);
+        }
+    }
+    return set;
+}
+
 // The columns whose byte of the 80 at row is beyond ASCII.
 inline ColumnSet beyond_ascii(const unsigned char* row)
 {
-    ColumnSet high{0, 0};
-    for (int c = 0; c < screen_columns; ++c) {
-        if (row[c] >= 0x80) {
-            (c < 64 ? high.low : high.high) |= std::uint64_t{1} << (c % 64);
-        }
-    }
-    return high;
+    return columns_where(row, [](unsigned char byte) { return byte >= 0x80; });
 }
 
 // The columns whose byte of the 80 at row is 0x00.
 inline ColumnSet zero_bytes(const unsigned char* row)
 {
-    ColumnSet zero{0, 0};
-    for (int c = 0; c < screen_columns; ++c) {
-        if (row[c] == 0x00) {
-            (c < 64 ? zero.low : zero.high) |= std::uint64_t{1} << (c % 64);
-        }
-    }
-    return zero;
+    return columns_where(row, [](unsigned char byte) { return byte == 0x00; });
 }
 
 // The column of the row's last cell that is not blank, or -1.

@@ -42,6 +42,12 @@ inline void copy_characters(const Cell (&row)[screen_columns], unsigned char* ou
     }
 }
 
+// The five masks of sixteen columns each, as one set of the row.
+inline ColumnSet from_chunks(const std::uint64_t (&masks)[5])
+{
+    return {masks[0] | masks[1] << 16 | masks[2] << 32 | masks[3] << 48, masks[4]};
+}
+
 // Sixteen bytes at a time, each against the one before it.
 // Inlined into the writers' loop over the rows.
 [[gnu::always_inline]] inline ColumnSet changes(const unsigned char* row)
@@ -53,7 +59,8 @@ inline void copy_characters(const Cell (&row)[screen_columns], unsigned char* ou
         const __m128i before = chunk == 0 ? _mm_slli_si128(bytes, 1) : load(from - 1);
         differ[chunk] = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, before))) & 0xFFFFU;
     }
-    return {differ[0] | differ[1] << 16 | differ[2] << 32 | differ[3] << 48 | 1U, differ[4]};
+    differ[0] |= 1U; // a run starts at column 0
+    return from_chunks(differ);
 }
 
 // The high bit of each byte, sixteen at a time.
@@ -64,7 +71,7 @@ inline void copy_characters(const Cell (&row)[screen_columns], unsigned char* ou
         high[chunk] =
             static_cast<unsigned>(_mm_movemask_epi8(load(row + 16 * static_cast<std::ptrdiff_t>(chunk))));
     }
-    return {high[0] | high[1] << 16 | high[2] << 32 | high[3] << 48, high[4]};
+    return from_chunks(high);
 }
 
 // The bytes that are 0x00, sixteen at a time.
@@ -75,7 +82,7 @@ inline ColumnSet zero_bytes(const unsigned char* row)
         const __m128i bytes = load(row + 16 * static_cast<std::ptrdiff_t>(chunk));
         zero[chunk] = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
     }
-    return {zero[0] | zero[1] << 16 | zero[2] << 32 | zero[3] << 48, zero[4]};
+    return from_chunks(zero);
 }
 
 // Sixteen cells at a time from the right.

@@ -98,6 +98,24 @@ ColumnSet reference_changes(const unsigned char* row)
     return set;
 }
 
+// Whether the plain and the SSE2 set agree, and hold exactly the columns
+// whose byte of the 80 at row meets the test.
+template <typename Test>
+::testing::AssertionResult same_columns_where(const ColumnSet& plain, const ColumnSet& sse2,
+                                              const unsigned char* row, Test test)
+{
+    if (plain.low != sse2.low || plain.high != sse2.high) {
+        return ::testing::AssertionFailure() << "the plain and the SSE2 sets differ";
+    }
+    for (int c = 0; c < screen_columns; ++c) {
+        const std::uint64_t word = c < 64 ? plain.low : plain.high;
+        if (((word >> (c % 64) & 1U) != 0) != test(row[c])) {
+            return ::testing::AssertionFailure() << "column " << c << " is wrong";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(RowScan, RunsStartWhereTheValueChangesAndAreHandedOutInOrder)
 {
     static RowBytes bytes;
@@ -131,22 +149,12 @@ TEST(RowScan, RunsStartWhereTheValueChangesAndAreHandedOutInOrder)
             }
             ASSERT_EQ(take_first(taken), screen_columns) << "and no more after the last";
         }
-        const ColumnSet unset_plain = portable_scan::zero_bytes(bytes.attributes);
-        const ColumnSet unset_sse2 = sse2_scan::zero_bytes(bytes.attributes);
-        ASSERT_EQ(unset_plain.low, unset_sse2.low);
-        ASSERT_EQ(unset_plain.high, unset_sse2.high);
-        for (int c = 0; c < screen_columns; ++c) {
-            const std::uint64_t word = c < 64 ? unset_plain.low : unset_plain.high;
-            ASSERT_EQ((word >> (c % 64) & 1U) != 0, bytes.attributes[c] == 0x00) << c;
-        }
-        const ColumnSet high_plain = portable_scan::beyond_ascii(bytes.characters);
-        const ColumnSet high_sse2 = sse2_scan::beyond_ascii(bytes.characters);
-        ASSERT_EQ(high_plain.low, high_sse2.low);
-        ASSERT_EQ(high_plain.high, high_sse2.high);
-        for (int c = 0; c < screen_columns; ++c) {
-            const std::uint64_t word = c < 64 ? high_plain.low : high_plain.high;
-            ASSERT_EQ((word >> (c % 64) & 1U) != 0, bytes.characters[c] >= 0x80) << c;
-        }
+        ASSERT_TRUE(same_columns_where(portable_scan::zero_bytes(bytes.attributes),
+                                       sse2_scan::zero_bytes(bytes.attributes), bytes.attributes,
+                                       [](unsigned char byte) { return byte == 0x00; }));
+        ASSERT_TRUE(same_columns_where(portable_scan::beyond_ascii(bytes.characters),
+                                       sse2_scan::beyond_ascii(bytes.characters), bytes.characters,
+                                       [](unsigned char byte) { return byte >= 0x80; }));
     }
 }
 
