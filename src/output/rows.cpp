@@ -28,11 +28,11 @@ template <RowsFor form> struct RowCharacters {
 };
 
 // For a terminal, in UTF-8, with the sets of the row's characters that
-// find their runs.
+// find their runs, worked out in the writers' loop over the rows.
 template <> struct RowCharacters<RowsFor::utf8_terminal> {
     ColumnSet changes; // where a run of one character starts
     ColumnSet high;    // where a character beyond ASCII stands
-    explicit RowCharacters(const RowBytes& bytes)
+    [[gnu::always_inline]] explicit RowCharacters(const RowBytes& bytes)
         : changes(row_scan::changes(bytes.characters)), high(row_scan::beyond_ascii(bytes.characters))
     {
     }

@@ -18,8 +18,8 @@ void write_utf8(const ScreenImage& image, std::int16_t rows, std::int16_t column
 // of four copied in one move, the slot's last byte the length; and the
 // character repeated over 48 bytes (16 characters of three bytes, or 24 of
 // two), to fill a run of one character, as the edges of the boxes are, in
-// strides of 48.
-struct Utf8Glyph {
+// strides of 48. A glyph takes 64 bytes, so that a shift finds it.
+struct alignas(64) Utf8Glyph {
     unsigned char bytes[4];
     unsigned char repeated[48];
 };
