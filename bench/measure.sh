@@ -24,20 +24,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # The most instructions a run of each mode may cost beyond /bin/true's in
 # the same environment, in the current one and under env -i alike. A mode
 # is the argument, with the environment variable it is measured with. The
-# goal is 36,000 for every mode. Of what a run costs, the loader binding the
-# C library's functions takes about 12,000 and the C library reading the
-# local time zone about 8,000; the program's own work is the rest. PCB,
-# TEXT and UTF8 without colour are under 36,000, ANSI about 36,000 (a little
-# over it in a large environment, whose every variable the C library's time
-# zone lookup reads), and the UTF8 page, the ANSI page converted on the way,
-# costs some 6,000 more. Each limit leaves room for another processor's
-# string functions.
+# goal is 36,000 for every mode, and every mode but UTF8 with colour meets
+# it. Of what a run costs, the loader binding the C library's functions
+# takes about 12,000 and the C library reading the local time zone about
+# 8,000; the program's own work is the rest. The UTF8 page, the ANSI page
+# converted on the way, costs some 5,500 more than the ANSI page, and has a
+# limit of its own. The time zone lookup reads every environment variable,
+# so a very large environment costs a few hundred more.
 declare -A limit=(
-  ["ANSI"]=37000
-  ["PCB"]=36500
+  ["ANSI"]=36000
+  ["PCB"]=36000
   ["TEXT"]=36000
-  ["UTF8"]=43000
-  ["UTF8 NO_COLOR=1"]=36500
+  ["UTF8"]=42000
+  ["UTF8 NO_COLOR=1"]=36000
 )
 modes=("ANSI" "PCB" "TEXT" "UTF8" "UTF8 NO_COLOR=1")
 
