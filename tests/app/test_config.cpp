@@ -37,6 +37,8 @@ TEST(ConfigName, DerivedFromTheProgramsFileName)
         {"/DOORS.EXE/SOLDEK.EXE", false, "/DOORS.EXE/SOLDEK.CFG"},
         {"/bbs/.EXE", false, "/bbs/.CFG"},
         {"/bbs/", false, "/bbs/.cfg"},
+        // A path with nothing in it ends where it starts.
+        {"", false, ".cfg"},
         {"./soldek", false, "./soldek.cfg"},
         // "EXE" that does not follow a dot is part of the name.
         {"/bbs/ANNEXE", false, "/bbs/ANNEXE.cfg"},
