@@ -106,7 +106,6 @@ TEST_F(PutText, NeverWritesOutsideTheImage)
     std::memset(guarded.before, 0xA5, sizeof guarded.before);
     std::memset(guarded.after, 0xA5, sizeof guarded.after);
     guarded.image = plain_template_original;
-    attribute_override = 0x4F;
 
     char long_text[600];
     std::memset(long_text, 'X', sizeof long_text - 1);
@@ -116,11 +115,18 @@ TEST_F(PutText, NeverWritesOutsideTheImage)
         std::int16_t column;
         std::int16_t row;
     };
-    const Placement placements[] = {{78, 24},         {0, 25}, {32767, 32767}, {-5, 0},
-                                    {-32768, -32768}, {0, -1}, {-600, 24}};
-    for (const Placement& p : placements) {
-        put_text(guarded.image, p.column, p.row, long_text);
-        put_text(guarded.image, p.column, p.row, "XX"); // as short as a day number
+    // The cells just outside either end of the image among them: one before
+    // the first, and the last with one past it.
+    const Placement placements[] = {{78, 24}, {79, 24},         {0, 25}, {32767, 32767}, {-5, 0},
+                                    {-1, 0},  {-32768, -32768}, {0, -1}, {-600, 24}};
+    // Without an attribute to set and with one: a day number is placed
+    // another way than a longer text or one that sets an attribute.
+    for (const std::uint8_t attribute : {std::uint8_t{0x00}, std::uint8_t{0x4F}}) {
+        attribute_override = attribute;
+        for (const Placement& p : placements) {
+            put_text(guarded.image, p.column, p.row, long_text);
+            put_text(guarded.image, p.column, p.row, "XX"); // as short as a day number
+        }
     }
     for (const unsigned char byte : guarded.before) {
         ASSERT_EQ(byte, 0xA5);
