@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 class PcBoard : public FreshColourImage {
@@ -70,19 +73,56 @@ TEST_F(PcBoard, BlankCells)
 
 TEST_F(PcBoard, ZeroAttributesPassedOverBecomeDefault)
 {
-    for (auto& cell : colour_template.cells[20]) {
-        cell = {' ', 0x00};
+    // The cells from column 79 down to the last one shown (all of them in a
+    // row with none shown) that have attribute 0x00 get 0x07, in the image
+    // too; every other cell keeps its attribute.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, Cell>> cells; // over a row 20 of {' ', 0x00}
+        std::string want;
+        int last_shown; // -1 for none
+    };
+    const Case cases[] = {
+        {"0x00 on both sides of the last cell shown, and on it",
+         {{2, {'B', 0x00}}, {3, {' ', 0x0B}}, {5, {'A', 0x00}}},
+         "@X00  B@X0B @X00 @X07A@X07",
+         5},
+        {"nothing shown: every cell is passed over", {}, "@X07", -1},
+        {"the last cell shown has an attribute of its own, and so have blank cells past it",
+         {{0, {'x', 0x00}}, {10, {'A', 0x1E}}, {12, {' ', 0x0F}}, {40, {0xFF, 0x09}}, {79, {0x00, 0x01}}},
+         "@X00x" + repeat(9, ' ') + "@X1EA@X07",
+         10},
+    };
+    for (const Case& c : cases) {
+        colour_template = colour_template_original;
+        for (auto& cell : colour_template.cells[20]) {
+            cell = {' ', 0x00};
+        }
+        for (const auto& [column, cell] : c.cells) {
+            colour_template.cells[20][column] = cell;
+        }
+        const ScreenImage before = colour_template;
+        EXPECT_EQ(lines()[20], c.want) << c.what;
+        for (int column = 0; column < screen_columns; ++column) {
+            const std::uint8_t was = before.cells[20][column].attribute;
+            const bool passed_over = column >= std::max(c.last_shown, 0);
+            EXPECT_EQ(colour_template.cells[20][column].attribute, passed_over && was == 0x00 ? 0x07 : was)
+                << c.what << ", column " << column;
+        }
     }
-    colour_template.cells[20][2] = {'B', 0x00};
-    colour_template.cells[20][5] = {'A', 0x00};
-    colour_template.cells[20][3] = {' ', 0x0B};
-    EXPECT_EQ(lines()[20], "@X00  B@X0B @X00 @X07A@X07");
-    // Cells from column 79 down to the last shown one were rewritten; the
-    // ones further left kept their 0x00.
-    EXPECT_EQ(colour_template.cells[20][79].attribute, 0x07);
-    EXPECT_EQ(colour_template.cells[20][5].attribute, 0x07);
-    EXPECT_EQ(colour_template.cells[20][4].attribute, 0x00);
-    EXPECT_EQ(colour_template.cells[20][2].attribute, 0x00);
+}
+
+TEST_F(PcBoard, EveryAttributeHasItsCode)
+{
+    // "@X", then the background and the foreground digit in upper-case hex.
+    // (0x00 on the last cell shown becomes 0x07, above.)
+    for (int attribute = 0x01; attribute <= 0xFF; ++attribute) {
+        colour_template = colour_template_original;
+        colour_template.cells[20][0] = {'x', static_cast<std::uint8_t>(attribute)};
+        char want[16];
+        std::snprintf(want, sizeof want, "@X%02Xx@X07", static_cast<unsigned>(attribute));
+        ASSERT_EQ(lines()[20], want) << attribute;
+    }
 }
 
 TEST_F(PcBoard, AHeaderLineOnRowZero)
