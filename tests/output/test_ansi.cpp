@@ -106,9 +106,11 @@ TEST(Ansi, AnImpossibleClassAbandonsTheRow)
     EXPECT_EQ(step.cls, abandon_row);
     step = ansi_transition(0x07, 4, step.end);
     EXPECT_EQ(step.cls, abandon_row);
+    step = ansi_transition(0x8F, 7, step.end);
+    EXPECT_EQ(step.cls, abandon_row);
     const unsigned char* end = step.end;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(line), static_cast<std::size_t>(end - line)),
-              "ERROR in state table!\r\nERROR in state table!\r\n");
+              "ERROR in state table!\r\nERROR in state table!\r\nERROR in state table!\r\n");
 }
 
 TEST(Ansi, NoAttributeLeadsToTheTablesErrorFromAClassAnAttributeHas)
