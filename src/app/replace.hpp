@@ -8,9 +8,9 @@
 //
 // The file keeps its permission bits, and its owner and group where the
 // program may keep them (as root it may); a new file gets the permission
-// bits the shell's ">" gives it. When the file is a symbolic link, the file it names
-// is replaced and the link stays. Each system has a file of its own:
-// replace-posix.cpp and replace-win32.cpp.
+// bits the shell's ">" gives it. When the file is a symbolic link, the file
+// it names is replaced and the link stays. Each system has a file of its
+// own: replace-posix.cpp and replace-win32.cpp.
 #pragma once
 
 #include <cstdio>
