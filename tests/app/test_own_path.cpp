@@ -71,9 +71,8 @@ TEST(OwnPath, WithoutProcThePathItWasStartedByIsResolvedOrNothingIsTaken)
 {
     const Fixture f = make_folders();
     ASSERT_EQ(symlink("../bin/soldek", (f.root + "/links/cal").c_str()), 0);
-    char saved[path_capacity];
-    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
-    ASSERT_EQ(chdir((f.root + "/links").c_str()), 0);
+    const InFolder in_links(f.root + "/links");
+    ASSERT_TRUE(in_links.entered());
     struct Case {
         const char* what;
         const char* started_as;
@@ -91,7 +90,6 @@ TEST(OwnPath, WithoutProcThePathItWasStartedByIsResolvedOrNothingIsTaken)
         static char buffer[path_capacity];
         EXPECT_EQ(or_none(own_path_from_start(c.started_as, buffer)), c.want) << c.what;
     }
-    ASSERT_EQ(chdir(saved), 0);
 }
 
 } // namespace

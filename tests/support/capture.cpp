@@ -158,6 +158,22 @@ std::vector<std::string> split_lines(const std::string& output)
     return lines;
 }
 
+InFolder::InFolder(const std::string& folder)
+{
+    char saved[4096];
+    if (getcwd(saved, sizeof saved) != nullptr) {
+        saved_ = saved;
+        entered_ = chdir(folder.c_str()) == 0;
+    }
+}
+
+InFolder::~InFolder()
+{
+    if (entered_ && chdir(saved_.c_str()) != 0) {
+        ADD_FAILURE() << "cannot go back to " << saved_;
+    }
+}
+
 std::string repeat(std::size_t count, char c)
 {
     return std::string(count, c);

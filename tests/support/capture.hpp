@@ -56,6 +56,23 @@ std::string read_file_bytes(const std::string& path);
 // read.
 std::vector<std::string> names_in(const std::string& folder);
 
+// Works in folder while it lives, then goes back to the working folder it
+// found; a failure to go back fails the test.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder);
+    ~InFolder();
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+    // Whether the working folder became folder.
+    bool entered() const { return entered_; }
+
+private:
+    std::string saved_;
+    bool entered_ = false;
+};
+
 // count copies of c.
 std::string repeat(std::size_t count, char c);
 
