@@ -296,6 +296,9 @@ TEST(Replace, AFileKeepsItsOwnerGroupAndModeWhereTheRunnerMayKeepThem)
     const std::string file = dir + "/CAL.ANS";
     write_file(file, "yesterday");
     const ForeignOwner kept = owner_to_keep();
+    if (kept.owner == geteuid() && kept.group == getegid()) {
+        GTEST_SKIP() << "in no group but its own, this user has no other owner or group to give the file";
+    }
     ASSERT_EQ(chown(file.c_str(), kept.owner, kept.group), 0);
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
     const Replaced replaced = replace_with(file, "today");

@@ -82,7 +82,7 @@ TEST(Golden, TheRealProgramPrintsTheReferenceFiles)
             write_file(installed.dir + "/soldek.cfg", c.config);
         }
         for (const GoldenMode& mode : golden_modes) {
-            const std::string environment = mode.no_color ? "NO_COLOR=1 " : "NO_COLOR= ";
+            const std::string environment = mode.no_color ? "NO_COLOR=1 " : "";
             const ProgramResult result = run_shell("env " + environment + program_command(installed.program) +
                                                    " " + mode.argument + " --date " + c.iso_date);
             const std::string want = reference(c, mode);
