@@ -270,7 +270,7 @@ TEST(HeaderLines, AFileOfNothingButCarriageReturnsIsReadOnlyToTheBudget)
     // Whole reads, and short ones (as a network file system may give) that
     // leave an odd byte at the end of the budget.
     const std::string endless(8 * config_read_budget, '\r');
-    for (const std::size_t chunk : {std::size_t{512}, std::size_t{7}}) {
+    for (const std::size_t chunk : {sizeof(DosTextReader::buffer), std::size_t{7}}) {
         MemorySource source{reinterpret_cast<const std::uint8_t*>(endless.data()), endless.size(), chunk};
         DosTextReader reader = memory_reader(source);
         reset_program_state();

@@ -34,6 +34,17 @@ inline bool shows_wrong_file(const std::string& page)
 // The arguments of a run on the day of the reference pages.
 inline const std::string on_a_date = " --date 1994-12-21";
 
+// The start of a command in a mount namespace of its own: root makes one
+// directly, anyone else inside a user namespace of their own.
+inline std::string unshare_mount()
+{
+    return geteuid() == 0 ? "unshare -m" : "unshare -rm";
+}
+
+// Why there is no such namespace, when there is none.
+inline const std::string no_user_namespace =
+    "a user namespace is refused: a chroot, or a container that forbids them";
+
 // The start of a command that runs as nobody when the tests run as root,
 // whom no permission stops; nothing for anyone else.
 inline std::string as_nobody_when_root()

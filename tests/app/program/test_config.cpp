@@ -105,7 +105,7 @@ std::string hiding_proc()
 
 [[maybe_unused]] std::string without_proc()
 {
-    return std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") +
+    return unshare_mount() +
            " --propagation unchanged sh -c 'mount --make-rprivate /proc && mount -t tmpfs none /proc && exec "
            "\"$0\" \"$@\"' ";
 }
@@ -163,9 +163,7 @@ TEST(ProgramConfig, InAnEmptyProcItReadsTheFileBesideTheFileItWasStartedFrom)
     GTEST_SKIP() << "a sanitizer build needs /proc itself";
 #else
     if (run_shell(without_proc() + "test ! -e /proc/self/exe").status != 0) {
-        GTEST_SKIP() << "no mount namespace can be had here (a user namespace is refused: a chroot, or a "
-                        "container that "
-                        "forbids them)";
+        GTEST_SKIP() << "no mount namespace can be had here (" << no_user_namespace << ")";
     }
     expect_the_file_beside_the_program_without_proc(without_proc());
 #endif

@@ -16,7 +16,7 @@ namespace {
 std::vector<std::string> opens_of_the_file(const std::string& program)
 {
     const TracedRun run =
-        run_traced("open,openat", shell_quoted(program) + " TEXT --date 1994-12-21 >/dev/null");
+        run_traced("open,openat", shell_quoted(program) + " TEXT" + on_a_date + " >/dev/null");
     EXPECT_EQ(run.result.status, 0) << run.result.err;
     std::vector<std::string> opens;
     for (const std::string& call : run.calls) {

@@ -59,6 +59,12 @@ void page_without_header(const ProgramResult& r)
     EXPECT_TRUE(shows_no_header(r.out));
 }
 
+void page_with_header(const ProgramResult& r)
+{
+    whole_page(r);
+    EXPECT_TRUE(shows_header(r.out));
+}
+
 void nothing_more(const ProgramResult& /*r*/) {}
 
 // The program's own status, where the pipeline's would be its reader's.
@@ -93,11 +99,7 @@ const Hostile hostile_cases[] = {
     {"AReaderThatTakesOneLine", [] { return run_shell(bounded + binary() + " TEXT | head -1 | wc -c"); }, 0,
      "", [](const ProgramResult& r) { EXPECT_EQ(r.out, "81\n"); }},
     {"APathOver3000BytesThroughAFolderNamedExe",
-     [] { return run_shell(bounded + program_command(deep_program()) + " TEXT"); }, 0, "",
-     [](const ProgramResult& r) {
-         whole_page(r);
-         EXPECT_TRUE(shows_header(r.out));
-     }},
+     [] { return run_shell(bounded + program_command(deep_program()) + " TEXT"); }, 0, "", page_with_header},
     {"AConfigurationFileThatIsAFolder",
      [] { return run_shell(bounded + program_command(program_with_config("mkdir")) + " TEXT"); }, 0, "",
      page_without_header},
@@ -124,17 +126,13 @@ const Hostile hostile_cases[] = {
          const std::string program = program_with_config("printf '" + header_printf + "' >");
          return run_shell(bounded + program_command(program) + " TEXT <&-");
      },
-     0, "",
-     [](const ProgramResult& r) {
-         whole_page(r);
-         EXPECT_TRUE(shows_header(r.out));
-     }},
+     0, "", page_with_header},
     {"EveryStandardDescriptorClosedWithOutput",
      [] {
          // The temporary file may get descriptor 0, 1 or 2; the page still
          // goes to the file, whole, and nothing else does.
          const std::string file = make_temp_dir() + "/CAL.ANS";
-         const std::string run = binary() + " ANSI --date 1994-12-21";
+         const std::string run = binary() + " ANSI" + on_a_date;
          return run_shell(bounded + run + " -o " + shell_quoted(file) + " <&- >&- 2>&-; echo $?; " + run +
                           " | cmp - " + shell_quoted(file) + " && echo same");
      },

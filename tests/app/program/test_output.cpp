@@ -160,14 +160,15 @@ TEST(ProgramOutput, ThePageAndThenItsNameReachTheDiskBeforeTheRunEnds)
         // The new page is made anew beside the file, named ".CAL.ANS." and
         // six letters, synced, renamed over it, and then the folder that
         // holds the new name is synced: five calls in a row.
-        const std::string temporary = "openat(AT_FDCWD, \"" + prefix + ".CAL.ANS.";
+        const std::string opening = "openat(AT_FDCWD, \"";
+        const std::string temporary = opening + prefix + ".CAL.ANS.";
         std::size_t i = 0;
         while (i < calls.size() && calls[i].compare(0, temporary.size(), temporary) != 0) {
             ++i;
         }
         ASSERT_LT(i + 4, calls.size()) << all;
         const std::string created = calls[i];
-        const std::string name = created.substr(temporary.size() - prefix.size() - 9, prefix.size() + 15);
+        const std::string name = created.substr(opening.size(), prefix.size() + 15);
         EXPECT_EQ(created.compare(temporary.size() + 6, 3, "\", "), 0) << created;
         const std::string page_descriptor = returned(created);
         for (const char* flag : {"O_WRONLY", "O_CREAT", "O_EXCL", "O_NOCTTY", "O_CLOEXEC", ", 0666)"}) {
@@ -193,14 +194,15 @@ TEST(ProgramOutput, ThePageAndThenItsNameReachTheDiskBeforeTheRunEnds)
 // A failed run: status 1, one line on standard error that says what
 // failed, nothing on standard output, yesterday's screen as it was and no
 // temporary file left behind.
-void expect_failure_leaving_yesterday(const ProgramResult& result, const std::string& folder,
-                                      const std::string& file, const std::string& err)
+void expect_failure_leaving_yesterday(const ProgramResult& result, const std::string& file,
+                                      const std::string& err)
 {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, err);
     EXPECT_EQ(read_file_bytes(file), "yesterday\n");
-    EXPECT_EQ(names_in(folder), Names{file.substr(file.rfind('/') + 1)});
+    const std::size_t slash = file.rfind('/');
+    EXPECT_EQ(names_in(file.substr(0, slash)), Names{file.substr(slash + 1)});
 }
 
 // The program run with faults to replace yesterday's screen CAL.ANS in a
@@ -241,8 +243,7 @@ TEST(ProgramOutput, EveryFailureOnTheWayLeavesYesterdaysScreen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Replacing run = replace_yesterdays_screen({c.fault});
-        expect_failure_leaving_yesterday(run.result, run.dir, run.file,
-                                         "soldek: " + run.file + ": " + c.err + "\n");
+        expect_failure_leaving_yesterday(run.result, run.file, "soldek: " + run.file + ": " + c.err + "\n");
     }
 }
 
@@ -308,14 +309,12 @@ TEST(ProgramOutput, AFolderThatCannotBeWrittenToLeavesYesterdaysScreen)
     const ProgramResult result =
         run_shell(as_user + program_command(soldek_binary) + " ANSI -o " + shell_quoted(file) + on_a_date);
     ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
-    expect_failure_leaving_yesterday(result, dir, file,
-                                     "soldek: " + file +
-                                         ": cannot create a temporary file beside it: Permission denied\n");
+    expect_failure_leaving_yesterday(
+        result, file, "soldek: " + file + ": cannot create a temporary file beside it: Permission denied\n");
 }
 
-const char* const no_file_system_here =
-    "no file system of its own can be mounted here (a user namespace is refused: a chroot, or a container "
-    "that forbids them)";
+const std::string no_file_system_here =
+    "no file system of its own can be mounted here (" + no_user_namespace + ")";
 
 // Runs script with a file system of size in memory mounted on dir, in a
 // mount namespace of its own (root makes one directly, anyone else inside
@@ -325,8 +324,7 @@ const char* const no_file_system_here =
 std::optional<ProgramResult> on_a_file_system_of_its_own(const std::string& dir, const std::string& size,
                                                          const std::string& script)
 {
-    const std::string in_a_namespace =
-        std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") + " --propagation private sh -c ";
+    const std::string in_a_namespace = unshare_mount() + " --propagation private sh -c ";
     const std::string mount = "mount -t tmpfs -o size=" + size + " none " + shell_quoted(dir);
     if (run_shell(in_a_namespace + shell_quoted(mount)).status == 0) {
         return run_shell(in_a_namespace + shell_quoted(mount + " && " + script));

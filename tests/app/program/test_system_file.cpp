@@ -32,7 +32,7 @@ protected:
 TEST_F(SystemFile, TheTestBuildReadsItFromItsOwnFolder)
 {
     const Installed installed = install_copy("", "soldek");
-    const ProgramResult result = run_shell(program_command(installed.program) + " TEXT --date 1994-12-21");
+    const ProgramResult result = run_shell(program_command(installed.program) + " TEXT" + on_a_date);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(shows_system_header(result.out)) << result.out.substr(0, 81);
     const ProgramResult help = run_shell(program_command(installed.program) + " --help");
@@ -65,7 +65,7 @@ TEST_F(SystemFile, ItServesWhenTheFileBesideIsMissingNoRegularFileOrRefused)
                   0);
         const std::string program =
             c.faults.empty() ? program_command(installed.program) : program_with(installed.program, c.faults);
-        const ProgramResult result = run_shell(program + " TEXT --date 1994-12-21");
+        const ProgramResult result = run_shell(program + " TEXT" + on_a_date);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(shows_system_header(result.out), c.system);
     }
@@ -75,7 +75,7 @@ TEST_F(SystemFile, ASystemFileThatFailsIsAFailedRun)
 {
     const Installed installed = install_copy("", "soldek");
     const ProgramResult result = run_shell(
-        program_with(installed.program, {"SOLDEK_TEST_FAIL_CONFIG_READ=EIO"}) + " TEXT --date 1994-12-21");
+        program_with(installed.program, {"SOLDEK_TEST_FAIL_CONFIG_READ=EIO"}) + " TEXT" + on_a_date);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "soldek: " + path + ": cannot read the configuration file: Input/output error\n");
