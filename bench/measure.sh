@@ -24,13 +24,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # The most instructions a run of each mode may cost beyond /bin/true's in
 # the same environment, in the current one and under env -i alike. A mode
 # is the argument, with the environment variable it is measured with. The
-# goal is 36,000 for every mode, and every mode but UTF8 with colour meets
-# it. Of what a run costs, the loader binding the C library's functions
-# takes about 12,000 and the C library reading the local time zone about
-# 8,000; the program's own work is the rest. The UTF8 page, the ANSI page
-# converted on the way, costs some 5,500 more than the ANSI page, and has a
-# limit of its own. The time zone lookup reads every environment variable,
-# so a very large environment costs a few hundred more.
+# goal is 36,000 for every mode; every mode but UTF8 with colour meets it,
+# and that one has a limit of its own. Where the cost goes: the README's
+# Performance section.
 declare -A limit=(
   ["ANSI"]=36000
   ["PCB"]=36000
@@ -154,6 +150,7 @@ for mode in "${modes[@]}"; do
     case "$call" in readlink | openat | newfstatat | fstat | read | close | lseek | write | brk | getrandom) ;; *) echo "$call" ;; esac
   done | tr '\n' ' ')
   [ -z "$unexpected" ] || failures+=("soldek $mode: unexpected system calls: $unexpected")
+  [ "$mode" != ANSI ] || ansi_calls=$extra
 done
 cal=$(command -v cal)
 count=$(instructions current "$cal" -3)
@@ -161,7 +158,7 @@ count_empty=$(instructions empty "$cal" -3)
 printf '| cal -3 | %s | %s | %s | %s | %s | %s |\n' "$count" "$((count - floor[none]))" "$count_empty" \
   "$((count_empty - floor_empty[none]))" "$(writes "$cal" -3)" "$(peak_kib "$cal" -3)"
 echo
-echo "System calls beyond /bin/true's: $(system_calls ./soldek ANSI | comm -23 - "$work/floor-calls" | tr '\n' ' ')"
+echo "System calls beyond /bin/true's: $ansi_calls"
 echo "Measured $(date -u '+%Y-%m-%d') on $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'),"
 echo "$(ldd --version | head -1 | sed 's/^ldd //'), $(valgrind --version), TZ=UTC,"
 echo "$(measured current -- env | wc -l) environment variables in the current environment, TZ alone under env -i."

@@ -143,6 +143,8 @@ if dpkg-query -W soldek >/dev/null 2>&1; then
   echo "soldek is already installed here; not touching it" >&2
   exit 1
 fi
+# A machine's own file was hidden at the start (above); one that has
+# appeared since the build began is somebody's, not this check's.
 if [ -e /etc/soldek.cfg ]; then
   echo "/etc/soldek.cfg exists here; not touching it" >&2
   exit 1

@@ -33,7 +33,8 @@ compare_failures=0
 # configuration file from its own build tree, so that no soldek.cfg in
 # this machine's /etc or /usr/local/etc changes a page.
 compare_native_program() {
-  cmake --preset test >/dev/null && cmake --build --preset test --target soldek >/dev/null
+  cmake --preset test >/dev/null || return 1
+  cmake --build --preset test --target soldek >/dev/null || return 1
   echo build/test/soldek
 }
 
