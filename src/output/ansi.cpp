@@ -105,7 +105,8 @@ AnsiStep ansi_transition(std::uint8_t attribute, int previous_class, unsigned ch
     const unsigned char length = sequence.bytes[length_slot];
     if (length == error_mark) {
         // Only classes 3, 4 and 7 lead here, and no attribute has one of
-        // them (attribute_class above): no page the program draws meets it.
+        // them (attribute_class, in ansi.hpp): no page the program draws
+        // meets it.
         return {add_line_end(append_text(end, "ERROR in state table!")), abandon_row};
     }
     // The page has room to spare for the whole slot.
