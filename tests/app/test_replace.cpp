@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -264,25 +265,26 @@ TEST(Replace, ARunWithOutputWritesTheFileAndNothingToItsOutput)
 
 // An owner and a group the running user may give a file that are not the
 // ones a new file of theirs gets: root gives it to nobody; anyone else keeps
-// it their own but in one of their other groups, when they have one.
+// it their own but in one of their other groups. None for a user in no
+// other group.
 struct ForeignOwner {
     uid_t owner;
     gid_t group;
 };
 
-ForeignOwner owner_to_keep()
+std::optional<ForeignOwner> owner_to_keep()
 {
     if (geteuid() == 0) {
-        return {65534, 65534};
+        return ForeignOwner{65534, 65534};
     }
     std::vector<gid_t> groups(static_cast<std::size_t>(getgroups(0, nullptr)) + 1);
     const int count = getgroups(static_cast<int>(groups.size()), groups.data());
     for (int i = 0; i < count; ++i) {
         if (groups[static_cast<std::size_t>(i)] != getegid()) {
-            return {geteuid(), groups[static_cast<std::size_t>(i)]};
+            return ForeignOwner{geteuid(), groups[static_cast<std::size_t>(i)]};
         }
     }
-    return {geteuid(), getegid()};
+    return std::nullopt;
 }
 
 TEST(Replace, AFileKeepsItsOwnerGroupAndModeWhereTheRunnerMayKeepThem)
@@ -295,19 +297,19 @@ TEST(Replace, AFileKeepsItsOwnerGroupAndModeWhereTheRunnerMayKeepThem)
     const std::string dir = make_temp_dir();
     const std::string file = dir + "/CAL.ANS";
     write_file(file, "yesterday");
-    const ForeignOwner kept = owner_to_keep();
-    if (kept.owner == geteuid() && kept.group == getegid()) {
+    const std::optional<ForeignOwner> kept = owner_to_keep();
+    if (!kept) {
         GTEST_SKIP() << "in no group but its own, this user has no other owner or group to give the file";
     }
-    ASSERT_EQ(chown(file.c_str(), kept.owner, kept.group), 0);
+    ASSERT_EQ(chown(file.c_str(), kept->owner, kept->group), 0);
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
     const Replaced replaced = replace_with(file, "today");
     EXPECT_TRUE(replaced.done) << replaced.err;
     EXPECT_EQ(read_file_bytes(file), "today");
     struct stat status {};
     ASSERT_EQ(stat(file.c_str(), &status), 0);
-    EXPECT_EQ(status.st_uid, kept.owner);
-    EXPECT_EQ(status.st_gid, kept.group);
+    EXPECT_EQ(status.st_uid, kept->owner);
+    EXPECT_EQ(status.st_gid, kept->group);
     EXPECT_EQ(status.st_mode & 07777, 0640U);
 }
 

@@ -129,6 +129,7 @@ std::vector<std::string> names_in(const std::string& folder)
     std::vector<std::string> names;
     DIR* directory = opendir(folder.c_str());
     if (directory == nullptr) {
+        ADD_FAILURE() << "cannot read the folder " << folder;
         return names;
     }
     while (const dirent* entry = readdir(directory)) {

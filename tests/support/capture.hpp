@@ -52,8 +52,8 @@ std::string device_like(const std::string& device_path);
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file_bytes(const std::string& path);
 
-// The names in folder other than . and .., sorted; none when it cannot be
-// read.
+// The names in folder other than . and .., sorted. A folder that cannot be
+// read fails the test, rather than passing for an empty one.
 std::vector<std::string> names_in(const std::string& folder);
 
 // Works in folder while it lives, then goes back to the working folder it

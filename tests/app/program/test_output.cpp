@@ -205,7 +205,7 @@ void expect_failure_leaving_yesterday(const ProgramResult& result, const std::st
     EXPECT_EQ(names_in(file.substr(0, slash)), Names{file.substr(slash + 1)});
 }
 
-// The program run with faults to replace yesterday's screen CAL.ANS in a
+// The program run with a fault to replace yesterday's screen CAL.ANS in a
 // new folder.
 struct Replacing {
     std::string dir;
@@ -213,14 +213,14 @@ struct Replacing {
     ProgramResult result;
 };
 
-Replacing replace_yesterdays_screen(const std::vector<std::string>& faults)
+Replacing replace_yesterdays_screen(const std::string& fault)
 {
     Replacing run;
     run.dir = make_temp_dir();
     run.file = run.dir + "/CAL.ANS";
     write_file(run.file, "yesterday\n");
     run.result =
-        run_shell(program_with(soldek_binary, faults) + " ANSI -o " + shell_quoted(run.file) + on_a_date);
+        run_shell(program_with(soldek_binary, {fault}) + " ANSI -o " + shell_quoted(run.file) + on_a_date);
     return run;
 }
 
@@ -242,7 +242,7 @@ TEST(ProgramOutput, EveryFailureOnTheWayLeavesYesterdaysScreen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Replacing run = replace_yesterdays_screen({c.fault});
+        const Replacing run = replace_yesterdays_screen(c.fault);
         expect_failure_leaving_yesterday(run.result, run.file, "soldek: " + run.file + ": " + c.err + "\n");
     }
 }
@@ -264,7 +264,7 @@ TEST(ProgramOutput, WhatComesAfterTheRenameIsReportedWithTheNewPageInPlace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Replacing run = replace_yesterdays_screen({c.fault});
+        const Replacing run = replace_yesterdays_screen(c.fault);
         EXPECT_EQ(run.result.status, c.status);
         EXPECT_EQ(run.result.err, c.err.empty() ? "" : "soldek: " + run.file + ": " + c.err + "\n");
         EXPECT_EQ(read_file_bytes(run.file), page_of("ANSI"));
