@@ -85,13 +85,13 @@ finish() {
   [ "$failures" -eq 0 ]
 }
 
-# Lintian's status is kept too: a run that could not check the package
-# (no lintian, a package it cannot read) prints no tag at all.
+# Lintian's status says it all: it fails for every error or warning it
+# prints, and for a run that could not check the package (no lintian, a
+# package it cannot read), which prints no tag at all.
 lintian_status=0
 lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
 grep -v 'running with root privileges is not recommended' "$work/lintian" | sed 's/^/  lintian: /' || true
-check "lintian reports no error and no warning" \
-  sh -c "[ $lintian_status -eq 0 ] && ! grep -Eq '^(E|W): ' '$work/lintian'"
+check "lintian reports no error and no warning" test "$lintian_status" -eq 0
 check "the package is for $architecture" test "$(dpkg-deb -f "$deb" Architecture)" = "$architecture"
 check "the package holds no configuration file in /etc" sh -c "! dpkg-deb -c '$deb' | grep -q '\\./etc/'"
 

@@ -43,7 +43,9 @@ for copy in first second-folder; do
     echo "FAILED: the package build in $copy"
     exit 1
   fi
-  sleep 2 # the second build starts at another time
+  if [ "$copy" = first ]; then
+    sleep 2 # the second build starts at another time
+  fi
 done
 failures=0
 for file in soldek "soldek_$(sed -n 's/^project(soldek VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")_$(dpkg --print-architecture).deb"; do
