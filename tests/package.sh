@@ -40,7 +40,9 @@ fi
 # own, whose /etc is a copy without it, held in a tmpfs that ends with the
 # namespace.
 # The script run there finds no /etc/soldek.cfg, so it does not come back here.
-if [ -z "$target" ] && { [ -e /etc/soldek.cfg ] || [ -L /etc/soldek.cfg ]; }; then
+# A symbolic link counts, even one that leads nowhere: it is somebody's.
+system_file_here() { [ -e /etc/soldek.cfg ] || [ -L /etc/soldek.cfg ]; }
+if [ -z "$target" ] && system_file_here; then
   if ! unshare --mount --propagation private true 2>/dev/null; then
     echo "/etc/soldek.cfg exists here, and no mount namespace can hide it; not touching it" >&2
     exit 1
@@ -145,7 +147,7 @@ if dpkg-query -W soldek >/dev/null 2>&1; then
 fi
 # A machine's own file was hidden at the start (above); one that has
 # appeared since the build began is somebody's, not this check's.
-if [ -e /etc/soldek.cfg ]; then
+if system_file_here; then
   echo "/etc/soldek.cfg exists here; not touching it" >&2
   exit 1
 fi
