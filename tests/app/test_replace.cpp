@@ -15,13 +15,6 @@
 
 namespace {
 
-mode_t mode_of(const std::string& path)
-{
-    struct stat status {};
-    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
-
 struct Replaced {
     bool done;
     std::string err;
@@ -145,12 +138,9 @@ TEST(Replace, ANameInTheWorkingFolderWhoseLinkIsAbsoluteReplacesTheFileItNames)
     ASSERT_EQ(mkdir((root + "/boards").c_str(), 0755), 0);
     write_file(root + "/boards/CAL.ANS", "yesterday");
     ASSERT_EQ(symlink((root + "/boards/CAL.ANS").c_str(), (root + "/CAL.ANS").c_str()), 0);
-    Replaced replaced{};
-    {
-        const InFolder in_root(root);
-        ASSERT_TRUE(in_root.entered());
-        replaced = replace_with("CAL.ANS", "today");
-    }
+    const InFolder in_root(root);
+    ASSERT_TRUE(in_root.entered());
+    const Replaced replaced = replace_with("CAL.ANS", "today");
     EXPECT_TRUE(replaced.done) << replaced.err;
     EXPECT_EQ(read_file_bytes(root + "/boards/CAL.ANS"), "today");
     EXPECT_EQ(names_in(root + "/boards"), std::vector<std::string>{"CAL.ANS"});
@@ -318,12 +308,9 @@ TEST(Replace, AnEmptyNameIsRefusedForWhatItIs)
     // The shell's "> ''" says there is no such file; the program must not
     // say it failed to rename a page it should never have made.
     const std::string dir = make_temp_dir();
-    Replaced replaced{};
-    {
-        const InFolder in_dir(dir);
-        ASSERT_TRUE(in_dir.entered());
-        replaced = replace_with("", "today");
-    }
+    const InFolder in_dir(dir);
+    ASSERT_TRUE(in_dir.entered());
+    const Replaced replaced = replace_with("", "today");
     EXPECT_FALSE(replaced.done);
     EXPECT_EQ(replaced.err, "soldek: : cannot replace it: No such file or directory\n");
     EXPECT_EQ(names_in(dir), std::vector<std::string>{});

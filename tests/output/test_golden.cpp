@@ -83,8 +83,8 @@ TEST(Golden, TheRealProgramPrintsTheReferenceFiles)
         }
         for (const GoldenMode& mode : golden_modes) {
             const std::string environment = mode.no_color ? "NO_COLOR=1 " : "";
-            const ProgramResult result = run_shell("env " + environment + program_command(installed.program) +
-                                                   " " + mode.argument + " --date " + c.iso_date);
+            const ProgramResult result = run_shell(environment + program_command(installed.program) + " " +
+                                                   mode.argument + " --date " + c.iso_date);
             const std::string want = reference(c, mode);
             EXPECT_EQ(result.status, 0) << golden_name(c, mode) << ": " << result.err;
             EXPECT_EQ(result.err, "");

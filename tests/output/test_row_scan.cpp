@@ -85,8 +85,7 @@ TEST(RowScan, SplittingACopyOfTheCharactersAndTheLastShownCellAgree)
     }
 }
 
-// The columns where a value of the 80 bytes changes, and those beyond
-// ASCII, by definition.
+// The columns where a value of the 80 bytes changes, by definition.
 ColumnSet reference_changes(const unsigned char* row)
 {
     ColumnSet set{1, 0};

@@ -29,13 +29,6 @@ const std::string& page_of(const std::string& mode)
 
 using Names = std::vector<std::string>;
 
-struct stat status_of(const std::string& path)
-{
-    struct stat status {};
-    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-    return status;
-}
-
 TEST(ProgramOutput, TheFileIsReplacedAndNothingGoesToStandardOutput)
 {
     const std::string dir = make_temp_dir();
@@ -71,7 +64,7 @@ TEST(ProgramOutput, PermissionsAreTheOldFilesOrTheShellsRedirections)
                             " TEXT -o " + shell_quoted(file) + on_a_date + " && : > " + shell_quoted(shell))
                       .status,
                   0);
-        EXPECT_EQ(status_of(file).st_mode & 07777, status_of(shell).st_mode & 07777) << mask;
+        EXPECT_EQ(mode_of(file), mode_of(shell)) << mask;
     }
     // An old file keeps its bits, whatever the umask.
     const std::string old = dir + "/CAL.ANS";
@@ -81,7 +74,7 @@ TEST(ProgramOutput, PermissionsAreTheOldFilesOrTheShellsRedirections)
                         on_a_date)
                   .status,
               0);
-    EXPECT_EQ(status_of(old).st_mode & 07777, 0640U);
+    EXPECT_EQ(mode_of(old), 0640U);
 }
 
 TEST(ProgramOutput, ALinkStaysAndTheFileItNamesGetsThePage)
