@@ -62,8 +62,9 @@ TEST(Replace, ANewFileGetsThePermissionsOfTheShellsRedirection)
 TEST(Replace, AnExistingFileKeepsItsPermissionBits)
 {
     const WithUmask umask_for_the_test(077);
-    for (const mode_t mode :
-         {mode_t{0644}, mode_t{0640}, mode_t{0600}, mode_t{0444}, mode_t{0664}, mode_t{0755}}) {
+    // Every bit of the mode, the sticky bit with the rest.
+    for (const mode_t mode : {mode_t{0644}, mode_t{0640}, mode_t{0600}, mode_t{0444}, mode_t{0664},
+                              mode_t{0755}, mode_t{01644}}) {
         const std::string dir = make_temp_dir();
         write_file(dir + "/CAL.PCB", "yesterday");
         ASSERT_EQ(chmod((dir + "/CAL.PCB").c_str(), mode), 0);
