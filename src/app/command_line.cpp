@@ -87,8 +87,10 @@ CommandLine parse_command_line(int argc, const char* const* argv)
                 return usage;
             }
             command.*option->value = value;
-        } else if (argument[0] == '-' || have_mode || !select_mode(argument, command.mode)) {
-            return usage; // an unknown option, a second mode, or no mode at all
+        } else if (have_mode || !select_mode(argument, command.mode)) {
+            // A second mode, or no mode at all: an unknown option too, as
+            // no mode's first letter is '-'.
+            return usage;
         } else {
             have_mode = true;
         }
