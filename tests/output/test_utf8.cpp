@@ -158,6 +158,7 @@ TEST(Utf8, NoColorAsksForTheTextPageAndOnlyTheUtf8ModeReadsIt)
         {"NO_COLOR=1", {"HOME=/x", "NO_COLOR=1"}, text},
         {"NO_COLOR=no, which still means none", {"NO_COLOR=no"}, text},
         {"NO_COLOR set empty", {"NO_COLOR="}, colour},
+        {"the first of two, as getenv reads them", {"NO_COLOR=", "NO_COLOR=1"}, colour},
         {"no NO_COLOR", {"NO_COLORS=1", "XNO_COLOR=1"}, colour},
     };
     for (const Case& c : cases) {
