@@ -301,7 +301,7 @@ TEST(Replace, AFileKeepsItsOwnerGroupAndModeWhereTheRunnerMayKeepThem)
     ASSERT_EQ(stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, kept->owner);
     EXPECT_EQ(status.st_gid, kept->group);
-    EXPECT_EQ(status.st_mode & 07777, 0640U);
+    EXPECT_EQ(mode_of(file), 0640U);
 }
 
 TEST(Replace, AnEmptyNameIsRefusedForWhatItIs)
