@@ -265,6 +265,28 @@ TEST(HeaderLines, AFileThatFailsWhileItIsReadFailsThePlacing)
     reset_program_state();
 }
 
+TEST(HeaderLines, KeepTheTemplatesColoursWithAHighlightLeftOn)
+{
+    // A run draws the months first and the month grid switches its
+    // highlight off again, so the header step never meets one; it switches
+    // it off itself, so that its colours do not hang on that order.
+    const std::string content = "first\r\nsecond\r\n";
+    reset_program_state();
+    MemorySource source{reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};
+    DosTextReader reader = memory_reader(source);
+    attribute_override = 0x1E;
+    EXPECT_TRUE(place_header_text(colour_template, reader));
+    EXPECT_EQ(attribute_override, 0);
+    EXPECT_EQ(text_at(colour_template, 0, 1, 80), row_with(37, "second"));
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < screen_columns; ++c) {
+            EXPECT_EQ(colour_template.cells[r][c].attribute, colour_template_original.cells[r][c].attribute)
+                << "row " << r << ", column " << c;
+        }
+    }
+    reset_program_state();
+}
+
 TEST(HeaderLines, AFileOfNothingButCarriageReturnsIsReadOnlyToTheBudget)
 {
     // Whole reads, and short ones (as a network file system may give) that
