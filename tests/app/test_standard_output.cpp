@@ -15,7 +15,7 @@ constexpr int without_reason = -1; // a close that fails and sets no errno
 
 struct Faults {
     int write_error; // 0: writes succeed
-    int close_error; // 0: the close succeeds; without_reason: it fails, errno 0
+    int close_error; // 0: the close succeeds; without_reason: it fails, errno as it was
     std::string written;
     bool closed = false;
 };
@@ -35,8 +35,11 @@ int close_stream(void* cookie)
 {
     auto& faults = *static_cast<Faults*>(cookie);
     faults.closed = true;
+    if (faults.close_error == without_reason) {
+        return -1;
+    }
     if (faults.close_error != 0) {
-        errno = faults.close_error == without_reason ? 0 : faults.close_error;
+        errno = faults.close_error;
         return -1;
     }
     return 0;
@@ -74,7 +77,10 @@ TEST(StandardOutput, TheOutputIsClosedAndChecked)
         send_text("a page\r\n", stream);
         EXPECT_EQ(faults.written, "") << c.what << ": the page waits in the buffer";
         int status = -1;
-        const std::string err = capture_stderr([&] { status = finish_output(stream, c.status_in); });
+        const std::string err = capture_stderr([&] {
+            errno = ENOENT; // as the search for a configuration file may leave it
+            status = finish_output(stream, c.status_in);
+        });
         EXPECT_EQ(status, c.status_out) << c.what;
         EXPECT_EQ(err, c.err) << c.what;
         EXPECT_TRUE(faults.closed) << c.what;
