@@ -76,6 +76,18 @@ TEST(ConfigName, LongPathsFitOrAreRefusedWhole)
     EXPECT_EQ(small[0], '#') << "a buffer of no size is not written";
 }
 
+// Rows 0 and 1 of image have the attributes the template original has
+// there, whatever text stands in them.
+void expect_template_colours(const ScreenImage& image, const ScreenImage& original, const std::string& what)
+{
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < screen_columns; ++c) {
+            EXPECT_EQ(image.cells[r][c].attribute, original.cells[r][c].attribute)
+                << what << ", row " << r << ", column " << c;
+        }
+    }
+}
+
 // Rows 0 and 1 of the page drawn with a configuration file of content
 // beside the program, as the run composed them, on each template. The text
 // is the same on both, and the header keeps the template's colours.
@@ -102,11 +114,8 @@ HeaderRows run_with_config(const std::string& content)
             } else {
                 EXPECT_EQ(text, rows.row[r]) << "row " << r << " differs between the templates";
             }
-            for (int c = 0; c < screen_columns; ++c) {
-                EXPECT_EQ(run.image.cells[r][c].attribute, original.cells[r][c].attribute)
-                    << mode << " " << c;
-            }
         }
+        expect_template_colours(run.image, original, mode);
     }
     return rows;
 }
@@ -278,12 +287,7 @@ TEST(HeaderLines, KeepTheTemplatesColoursWithAHighlightLeftOn)
     EXPECT_TRUE(place_header_text(colour_template, reader));
     EXPECT_EQ(attribute_override, 0);
     EXPECT_EQ(text_at(colour_template, 0, 1, 80), row_with(37, "second"));
-    for (int r = 0; r < 2; ++r) {
-        for (int c = 0; c < screen_columns; ++c) {
-            EXPECT_EQ(colour_template.cells[r][c].attribute, colour_template_original.cells[r][c].attribute)
-                << "row " << r << ", column " << c;
-        }
-    }
+    expect_template_colours(colour_template, colour_template_original, "a highlight left on");
     reset_program_state();
 }
 
