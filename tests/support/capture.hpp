@@ -52,8 +52,9 @@ std::string device_like(const std::string& device_path);
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file_bytes(const std::string& path);
 
-// The permission bits of the file at path (stat's st_mode & 07777); a file
-// that cannot be looked at fails the test.
+// The mode bits of the file at path, the setuid, setgid and sticky bits
+// with the permissions (stat's st_mode & 07777); a file that cannot be
+// looked at fails the test.
 unsigned mode_of(const std::string& path);
 
 // The names in folder other than . and .., sorted. A folder that cannot be
