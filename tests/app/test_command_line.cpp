@@ -151,6 +151,9 @@ TEST(CommandLine, TheDateIsAnIsoCalendarDayTheCalendarHas)
         {"10000-01-01", false, {}},
         {"2026-1-5", false, {}},
         {"2026/01/05", false, {}},
+        // Each separator on its own.
+        {"2026/01-05", false, {}},
+        {"2026-01/05", false, {}},
         {"2026-01-05 ", false, {}},
         {" 2026-01-05", false, {}},
         {"2026-01-05x", false, {}},
