@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <optional>
@@ -254,28 +256,69 @@ TEST(Replace, ARunWithOutputWritesTheFileAndNothingToItsOutput)
     EXPECT_EQ(names_in(dir).size(), 5U);
 }
 
-// An owner and a group the running user may give a file that are not the
-// ones a new file of theirs gets: root gives it to nobody; anyone else keeps
-// it their own but in one of their other groups. None for a user in no
-// other group.
-struct ForeignOwner {
-    uid_t owner;
-    gid_t group;
-};
-
-std::optional<ForeignOwner> owner_to_keep()
+// The board's screen, yesterday's, owned by owner and group with mode 0640,
+// in a folder that whoever replaces it may write to; none where the system
+// knows no such owner (root of a user namespace that maps no other user).
+std::optional<std::string> board_screen(uid_t owner, gid_t group, uid_t folder_owner)
 {
-    if (geteuid() == 0) {
-        return ForeignOwner{65534, 65534};
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/CAL.ANS";
+    write_file(file, "yesterday");
+    if (chown(dir.c_str(), folder_owner, static_cast<gid_t>(-1)) != 0 ||
+        chown(file.c_str(), owner, group) != 0 || chmod(file.c_str(), 0640) != 0) {
+        return std::nullopt;
     }
+    return file;
+}
+
+void expect_page_owned_by(const std::string& file, uid_t owner, gid_t group)
+{
+    EXPECT_EQ(read_file_bytes(file), "today");
+    struct stat status {};
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, owner);
+    EXPECT_EQ(status.st_gid, group);
+    EXPECT_EQ(mode_of(file), 0640U);
+}
+
+// A group of the running user's other than the one a new file of theirs
+// gets; none for a user in no other group.
+std::optional<gid_t> other_group()
+{
     std::vector<gid_t> groups(static_cast<std::size_t>(getgroups(0, nullptr)) + 1);
     const int count = getgroups(static_cast<int>(groups.size()), groups.data());
     for (int i = 0; i < count; ++i) {
         if (groups[static_cast<std::size_t>(i)] != getegid()) {
-            return ForeignOwner{geteuid(), groups[static_cast<std::size_t>(i)]};
+            return groups[static_cast<std::size_t>(i)];
         }
     }
     return std::nullopt;
+}
+
+// Root replaces file as user would, in a child process: user, whose own
+// group is primary, and who is in group member too. The child's status:
+// 0 replaced, 1 refused, 2 could not become that user.
+int replace_as(const std::string& file, uid_t user, gid_t primary, gid_t member)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const gid_t groups[] = {member};
+        if (setgroups(1, groups) != 0 || setgid(primary) != 0 || setuid(user) != 0) {
+            _exit(2);
+        }
+        std::FILE* stream = begin_replacement(file.c_str());
+        bool done = false;
+        if (stream != nullptr) {
+            (void)std::fwrite("today", 1, 5, stream);
+            done = finish_replacement(stream);
+        }
+        _exit(done ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(Replace, AFileKeepsItsOwnerGroupAndModeWhereTheRunnerMayKeepThem)
@@ -283,25 +326,36 @@ TEST(Replace, AFileKeepsItsOwnerGroupAndModeWhereTheRunnerMayKeepThem)
     // A nightly job run by root replaces the board's own screen, which the
     // board reads as its user: the page must stay that user's, as "> file"
     // leaves it, or a file of mode 0600 locks the board out of its screen.
-    // A user in the board's group replacing a screen of that group keeps
-    // the group just as well.
-    const std::string dir = make_temp_dir();
-    const std::string file = dir + "/CAL.ANS";
-    write_file(file, "yesterday");
-    const std::optional<ForeignOwner> kept = owner_to_keep();
-    if (!kept) {
+    // A user in the board's group who replaces a screen of that group
+    // cannot give it the board's owner, but keeps the group just as well.
+    // Root tries both, the second as such a user; anyone else the second,
+    // when they are in a group other than their own.
+    const uid_t nobody = 65534;
+    const gid_t board_group = 65534;
+    const gid_t own_group = 65533;
+    if (geteuid() == 0) {
+        const std::optional<std::string> by_root = board_screen(nobody, board_group, 0);
+        const std::optional<std::string> by_member = board_screen(0, board_group, nobody);
+        if (!by_root || !by_member) {
+            GTEST_SKIP() << "root here cannot give a file to another user (a user namespace that maps none)";
+        }
+        const Replaced replaced = replace_with(*by_root, "today");
+        EXPECT_TRUE(replaced.done) << replaced.err;
+        expect_page_owned_by(*by_root, nobody, board_group);
+
+        EXPECT_EQ(replace_as(*by_member, nobody, own_group, board_group), 0);
+        expect_page_owned_by(*by_member, nobody, board_group);
+        return;
+    }
+    const std::optional<gid_t> group = other_group();
+    if (!group) {
         GTEST_SKIP() << "in no group but its own, this user has no other owner or group to give the file";
     }
-    ASSERT_EQ(chown(file.c_str(), kept->owner, kept->group), 0);
-    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-    const Replaced replaced = replace_with(file, "today");
+    const std::optional<std::string> by_member = board_screen(geteuid(), *group, geteuid());
+    ASSERT_TRUE(by_member);
+    const Replaced replaced = replace_with(*by_member, "today");
     EXPECT_TRUE(replaced.done) << replaced.err;
-    EXPECT_EQ(read_file_bytes(file), "today");
-    struct stat status {};
-    ASSERT_EQ(stat(file.c_str(), &status), 0);
-    EXPECT_EQ(status.st_uid, kept->owner);
-    EXPECT_EQ(status.st_gid, kept->group);
-    EXPECT_EQ(mode_of(file), 0640U);
+    expect_page_owned_by(*by_member, geteuid(), *group);
 }
 
 TEST(Replace, AnEmptyNameIsRefusedForWhatItIs)
