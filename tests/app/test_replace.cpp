@@ -328,8 +328,9 @@ TEST(Replace, AFileKeepsItsOwnerGroupAndModeWhereTheRunnerMayKeepThem)
     // leaves it, or a file of mode 0600 locks the board out of its screen.
     // A user in the board's group who replaces a screen of that group
     // cannot give it the board's owner, but keeps the group just as well.
-    // Root tries both, the second as such a user; anyone else the second,
-    // when they are in a group other than their own.
+    // Root tries both, the second as such a user in a child process.
+    // Anyone else can only try a screen of their own in another of their
+    // groups, when they are in one.
     const uid_t nobody = 65534;
     const gid_t board_group = 65534;
     const gid_t own_group = 65533;
