@@ -22,16 +22,21 @@ struct Replaced {
     std::string err;
 };
 
+// Replaces the file at path with page, as a run with --output does.
+bool write_replacement(const std::string& path, const std::string& page)
+{
+    std::FILE* stream = begin_replacement(path.c_str());
+    if (stream == nullptr) {
+        return false;
+    }
+    (void)std::fwrite(page.data(), 1, page.size(), stream);
+    return finish_replacement(stream);
+}
+
 Replaced replace_with(const std::string& path, const std::string& page)
 {
     Replaced result{false, {}};
-    result.err = capture_stderr([&] {
-        std::FILE* stream = begin_replacement(path.c_str());
-        if (stream != nullptr) {
-            (void)std::fwrite(page.data(), 1, page.size(), stream);
-            result.done = finish_replacement(stream);
-        }
-    });
+    result.err = capture_stderr([&] { result.done = write_replacement(path, page); });
     return result;
 }
 
@@ -306,13 +311,9 @@ int replace_as(const std::string& file, uid_t user, gid_t primary, gid_t member)
         if (setgroups(1, groups) != 0 || setgid(primary) != 0 || setuid(user) != 0) {
             _exit(2);
         }
-        std::FILE* stream = begin_replacement(file.c_str());
-        bool done = false;
-        if (stream != nullptr) {
-            (void)std::fwrite("today", 1, 5, stream);
-            done = finish_replacement(stream);
-        }
-        _exit(done ? 0 : 1);
+        // Its message, if any, goes to the test's own standard error: a
+        // capture would make a folder that the child's _exit leaves behind.
+        _exit(write_replacement(file, "today") ? 0 : 1);
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) {
