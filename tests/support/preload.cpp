@@ -40,6 +40,12 @@
 //                                      over it, once: the file changes under
 //                                      the program, as when its owner saves
 //                                      a new one.
+//   SOLDEK_TEST_SLIP_IN_LINK=<text>    just before the first read of a link
+//                                      at a name where there is nothing, a
+//                                      link <text> is made there: one
+//                                      slipped in after the program looked.
+//   SOLDEK_TEST_SLIP_OUT_LINK=1        that link is removed again just
+//                                      after the read.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -163,6 +169,30 @@ void swap_config(const char* path, int flags)
     const int saved = errno;
     (void)next<int (*)(const char*, const char*)>("rename")(replacement, path);
     errno = saved;
+}
+
+// Makes the link SOLDEK_TEST_SLIP_IN_LINK names at path, once, where there
+// is nothing; true when it was made.
+bool slip_in_link(const char* path)
+{
+    static bool slipped = false;
+    const char* text = std::getenv("SOLDEK_TEST_SLIP_IN_LINK");
+    if (text == nullptr || slipped) {
+        return false;
+    }
+    const int saved = errno;
+    slipped = symlink(text, path) == 0;
+    errno = saved;
+    return slipped;
+}
+
+void slip_out_link(const char* path, bool slipped)
+{
+    if (slipped && switched_on("SOLDEK_TEST_SLIP_OUT_LINK")) {
+        const int saved = errno;
+        (void)unlink(path);
+        errno = saved;
+    }
 }
 
 int open_with(const char* real_name, const char* path, int flags, mode_t mode)
@@ -304,7 +334,10 @@ ssize_t readlink(const char* path, char* buffer, std::size_t size)
         errno = ENOENT;
         return -1;
     }
-    return next<ssize_t (*)(const char*, char*, std::size_t)>("readlink")(path, buffer, size);
+    const bool slipped = slip_in_link(path);
+    const ssize_t length = next<ssize_t (*)(const char*, char*, std::size_t)>("readlink")(path, buffer, size);
+    slip_out_link(path, slipped);
+    return length;
 }
 
 ssize_t __readlink_chk(const char* path, char* buffer, std::size_t size, std::size_t buffer_size)
@@ -313,7 +346,10 @@ ssize_t __readlink_chk(const char* path, char* buffer, std::size_t size, std::si
         errno = ENOENT;
         return -1;
     }
-    return next<ssize_t (*)(const char*, char*, std::size_t, std::size_t)>("__readlink_chk")(
+    const bool slipped = slip_in_link(path);
+    const ssize_t length = next<ssize_t (*)(const char*, char*, std::size_t, std::size_t)>("__readlink_chk")(
         path, buffer, size, buffer_size);
+    slip_out_link(path, slipped);
+    return length;
 }
 }

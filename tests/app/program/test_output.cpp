@@ -240,6 +240,73 @@ TEST(ProgramOutput, EveryFailureOnTheWayLeavesYesterdaysScreen)
     }
 }
 
+// A board's screen in a folder that others may write to: a link to another
+// file, slipped in between the program's look at the name and its reading
+// of the link, must not lead the page there. The system's own following of
+// the name decides where the page goes, as it does for "> name".
+TEST(ProgramOutput, ALinkSlippedInAfterTheLookLeadsThePageNowhereTheSystemWouldNot)
+{
+    enum class Other { absent, precious, page };                // other/passwd
+    enum class Link { before, slipped_in, slipped_in_and_out }; // shared/CAL.ANS -> ../other/passwd
+    struct Case {
+        const char* what;
+        Link link;
+        Other other_before;
+        const char* fault; // or nullptr
+        int status;
+        const char* err; // after "soldek: <shared>/CAL.ANS: "; "" for none
+        bool link_after;
+        Other other_after;
+    };
+    const char* const refused = "cannot follow its links to the file they name";
+    const Case cases[] = {
+        {"a link to another file, slipped in", Link::slipped_in, Other::precious, nullptr, 1, refused, true,
+         Other::precious},
+        {"a link to a file not there, slipped in and out again", Link::slipped_in_and_out, Other::absent,
+         nullptr, 1, refused, false, Other::absent},
+        {"a link to a file not there, slipped in and left", Link::slipped_in, Other::absent, nullptr, 0, "",
+         true, Other::page},
+        {"a link to a file not there yet", Link::before, Other::absent, nullptr, 0, "", true, Other::page},
+        {"a link to a file not there yet, on a full disk", Link::before, Other::absent,
+         "SOLDEK_TEST_FAIL_FLUSH=ENOSPC", 1, "cannot write the page: No space left on device", true,
+         Other::absent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir();
+        ASSERT_EQ(mkdir((dir + "/shared").c_str(), 0777), 0);
+        ASSERT_EQ(mkdir((dir + "/other").c_str(), 0755), 0);
+        const std::string name = dir + "/shared/CAL.ANS";
+        std::vector<std::string> faults;
+        if (c.link == Link::before) {
+            ASSERT_EQ(symlink("../other/passwd", name.c_str()), 0);
+        } else {
+            faults.emplace_back("SOLDEK_TEST_SLIP_IN_LINK=../other/passwd");
+        }
+        if (c.link == Link::slipped_in_and_out) {
+            faults.emplace_back("SOLDEK_TEST_SLIP_OUT_LINK=1");
+        }
+        if (c.fault != nullptr) {
+            faults.emplace_back(c.fault);
+        }
+        if (c.other_before == Other::precious) {
+            write_file(dir + "/other/passwd", "precious\n");
+        }
+        const ProgramResult result =
+            run_shell(program_with(soldek_binary, faults) + " ANSI -o " + shell_quoted(name) + on_a_date);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, *c.err == '\0' ? std::string() : "soldek: " + name + ": " + c.err + "\n");
+        // Nothing is left beside the other file, not even an empty one.
+        EXPECT_EQ(names_in(dir + "/other"), c.other_after == Other::absent ? Names{} : Names{"passwd"});
+        if (c.other_after != Other::absent) {
+            EXPECT_EQ(read_file_bytes(dir + "/other/passwd"),
+                      c.other_after == Other::page ? page_of("ANSI") : "precious\n");
+        }
+        EXPECT_EQ(names_in(dir + "/shared"), c.link_after ? Names{"CAL.ANS"} : Names{});
+    }
+}
+
 TEST(ProgramOutput, WhatComesAfterTheRenameIsReportedWithTheNewPageInPlace)
 {
     struct Case {
