@@ -30,6 +30,7 @@
 //                                      name EINVAL gives EINVAL, as a file
 //                                      system that cannot sync a folder.
 //   SOLDEK_TEST_TAKEN_TEMPORARIES=<n>  the first n files created with O_EXCL
+//                                      under a name that begins with a dot
 //                                      fail with EEXIST, as names taken.
 //   SOLDEK_TEST_FAIL_RENAME=<error>    rename fails so.
 //   SOLDEK_TEST_FAULT_ONLY=<text>      the configuration faults apply only to
@@ -46,6 +47,8 @@
 //                                      slipped in after the program looked.
 //   SOLDEK_TEST_SLIP_OUT_LINK=1        that link is removed again just
 //                                      after the read.
+//   SOLDEK_TEST_REPOINT_LINK=<text>    that link is made to name <text>
+//                                      instead, just after the read.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -188,11 +191,23 @@ bool slip_in_link(const char* path)
 
 void slip_out_link(const char* path, bool slipped)
 {
-    if (slipped && switched_on("SOLDEK_TEST_SLIP_OUT_LINK")) {
-        const int saved = errno;
-        (void)unlink(path);
-        errno = saved;
+    const char* text = std::getenv("SOLDEK_TEST_REPOINT_LINK");
+    if (!slipped || (text == nullptr && !switched_on("SOLDEK_TEST_SLIP_OUT_LINK"))) {
+        return;
     }
+    const int saved = errno;
+    (void)unlink(path);
+    if (text != nullptr) {
+        (void)symlink(text, path);
+    }
+    errno = saved;
+}
+
+// Whether the last part of path begins with a dot.
+bool is_temporary(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return (slash != nullptr ? slash[1] : path[0]) == '.';
 }
 
 int open_with(const char* real_name, const char* path, int flags, mode_t mode)
@@ -209,7 +224,7 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
     swap_config(path, flags);
     static long taken = 0;
     if (const char* count = std::getenv("SOLDEK_TEST_TAKEN_TEMPORARIES");
-        count != nullptr && (flags & O_EXCL) != 0 && taken < std::atol(count)) {
+        count != nullptr && (flags & O_EXCL) != 0 && is_temporary(path) && taken < std::atol(count)) {
         ++taken;
         errno = EEXIST;
         return -1;

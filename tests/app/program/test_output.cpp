@@ -246,8 +246,9 @@ TEST(ProgramOutput, EveryFailureOnTheWayLeavesYesterdaysScreen)
 // the name decides where the page goes, as it does for "> name".
 TEST(ProgramOutput, ALinkSlippedInAfterTheLookLeadsThePageNowhereTheSystemWouldNot)
 {
-    enum class Other { absent, precious, page };                // other/passwd
-    enum class Link { before, slipped_in, slipped_in_and_out }; // shared/CAL.ANS -> ../other/passwd
+    enum class Other { absent, precious, page }; // other/passwd
+    // shared/CAL.ANS -> ../other/passwd, and what becomes of it during the run
+    enum class Link { before, slipped_in, slipped_in_and_out, slipped_in_and_repointed };
     struct Case {
         const char* what;
         Link link;
@@ -264,9 +265,14 @@ TEST(ProgramOutput, ALinkSlippedInAfterTheLookLeadsThePageNowhereTheSystemWouldN
          Other::precious},
         {"a link to a file not there, slipped in and out again", Link::slipped_in_and_out, Other::absent,
          nullptr, 1, refused, false, Other::absent},
+        {"a link to a file not there, slipped in and pointed elsewhere", Link::slipped_in_and_repointed,
+         Other::absent, nullptr, 1, refused, true, Other::absent},
         {"a link to a file not there, slipped in and left", Link::slipped_in, Other::absent, nullptr, 0, "",
          true, Other::page},
         {"a link to a file not there yet", Link::before, Other::absent, nullptr, 0, "", true, Other::page},
+        {"a link to a file not there yet, every name for the new page taken", Link::before, Other::absent,
+         "SOLDEK_TEST_TAKEN_TEMPORARIES=1000", 1, "cannot create a temporary file beside it: File exists",
+         true, Other::absent},
         {"a link to a file not there yet, on a full disk", Link::before, Other::absent,
          "SOLDEK_TEST_FAIL_FLUSH=ENOSPC", 1, "cannot write the page: No space left on device", true,
          Other::absent},
@@ -286,12 +292,16 @@ TEST(ProgramOutput, ALinkSlippedInAfterTheLookLeadsThePageNowhereTheSystemWouldN
         if (c.link == Link::slipped_in_and_out) {
             faults.emplace_back("SOLDEK_TEST_SLIP_OUT_LINK=1");
         }
+        if (c.link == Link::slipped_in_and_repointed) {
+            faults.emplace_back("SOLDEK_TEST_REPOINT_LINK=../decoy");
+        }
         if (c.fault != nullptr) {
             faults.emplace_back(c.fault);
         }
         if (c.other_before == Other::precious) {
             write_file(dir + "/other/passwd", "precious\n");
         }
+        write_file(dir + "/decoy", "decoy\n");
         const ProgramResult result =
             run_shell(program_with(soldek_binary, faults) + " ANSI -o " + shell_quoted(name) + on_a_date);
         EXPECT_EQ(result.status, c.status);
@@ -304,6 +314,7 @@ TEST(ProgramOutput, ALinkSlippedInAfterTheLookLeadsThePageNowhereTheSystemWouldN
                       c.other_after == Other::page ? page_of("ANSI") : "precious\n");
         }
         EXPECT_EQ(names_in(dir + "/shared"), c.link_after ? Names{"CAL.ANS"} : Names{});
+        EXPECT_EQ(read_file_bytes(dir + "/decoy"), "decoy\n");
     }
 }
 
