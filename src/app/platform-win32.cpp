@@ -19,6 +19,7 @@ namespace {
 
 wchar_t wide_buffer[wide_path_capacity];
 wchar_t config_buffer[wide_path_capacity];
+wchar_t spelt_buffer[wide_path_capacity]; // a path as it was given, before wide_path makes it whole
 
 // The longest command line Windows has is 32767 UTF-16 units: its arguments
 // take up to three bytes a unit in UTF-8, with a NUL each.
@@ -44,6 +45,11 @@ OpenStatus opening_failed(DWORD error)
         errno = errno_of(error);
         return OpenStatus::failed;
     }
+}
+
+bool is_separator(wchar_t unit)
+{
+    return unit == L'\\' || unit == L'/';
 }
 
 } // namespace
@@ -80,26 +86,36 @@ int errno_of(unsigned long error)
 
 const wchar_t* wide_path(const char* path, wchar_t (&buffer)[wide_path_capacity])
 {
-    // Converted behind the room the longest prefix needs, then moved up.
-    constexpr std::size_t room = 8;
-    wchar_t* const converted = buffer + room;
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, converted,
-                                           static_cast<int>(wide_path_capacity - room));
-    if (length <= 0) {
+    constexpr auto capacity = static_cast<int>(wide_path_capacity);
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, spelt_buffer, capacity) <= 0) {
         return nullptr;
     }
-    const wchar_t* prefix = L"";
-    const wchar_t* rest = converted;
-    const bool drive =
-        ((converted[0] >= L'A' && converted[0] <= L'Z') || (converted[0] >= L'a' && converted[0] <= L'z')) &&
-        converted[1] == L':' && converted[2] == L'\\';
-    if (drive) {
-        prefix = L"\\\\?\\";
-    } else if (converted[0] == L'\\' && converted[1] == L'\\' && converted[2] != L'?' &&
-               converted[2] != L'.') {
-        prefix = L"\\\\?\\UNC\\";
-        rest = converted + 2;
+    const wchar_t* const spelt = spelt_buffer;
+    const bool drive = ((spelt[0] >= L'A' && spelt[0] <= L'Z') || (spelt[0] >= L'a' && spelt[0] <= L'z')) &&
+                       spelt[1] == L':' && is_separator(spelt[2]);
+    const bool network =
+        is_separator(spelt[0]) && is_separator(spelt[1]) && spelt[2] != L'?' && spelt[2] != L'.';
+    if (!drive && !network) {
+        std::size_t at = 0;
+        for (; spelt[at] != L'\0'; ++at) {
+            buffer[at] = spelt[at];
+        }
+        buffer[at] = L'\0';
+        return buffer;
     }
+    // Behind the prefix the system takes every name as it is spelt: "." and
+    // "..", a '/' and a trailing dot would be names of their own. So the
+    // path is first made whole as the system makes any path whole, behind
+    // the room the longest prefix needs, and then the prefix is put before it.
+    constexpr std::size_t room = 8;
+    wchar_t* const whole = buffer + room;
+    const DWORD length =
+        GetFullPathNameW(spelt, static_cast<DWORD>(wide_path_capacity - room), whole, nullptr);
+    if (length == 0 || length >= wide_path_capacity - room) {
+        return nullptr;
+    }
+    const wchar_t* prefix = drive ? L"\\\\?\\" : L"\\\\?\\UNC\\";
+    const wchar_t* rest = drive ? whole : whole + 2;
     std::size_t at = 0;
     for (; *prefix != L'\0'; ++prefix) {
         buffer[at++] = *prefix;

@@ -113,6 +113,15 @@ compare_check "--output replaces a file in the folder named in Cyrillic and Japa
 compare_check "--output replaces a file named from within the folder named in Cyrillic and Japanese" \
   output_replaces "$international" TEXT CAL.OUT "$international"
 
+# Named in full as cmd's ">" takes a name: through "..", ".", a '/', and
+# with a trailing dot, which the system drops.
+mkdir -p "$work/named/sub"
+named=$(windows_path "$work/named")
+for name in '\sub\..\CAL.OUT' '\.\CAL.OUT' '/CAL.OUT' '\CAL.OUT.'; do
+  compare_check "--output replaces a file named <folder>$name" \
+    output_replaces "$work/named" TEXT "$named$name" "$work"
+done
+
 # A folder that does not exist: status 1, one line on standard error,
 # nothing on standard output, and nothing created.
 output_refused() {
