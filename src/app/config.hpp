@@ -39,7 +39,8 @@ void start_reader(DosTextReader& reader, ReadFunction read, void* source);
 inline constexpr std::size_t header_read_limit = 78; // bytes per read, LF included
 
 // Reads up to header_read_limit bytes, stopping after an LF, into line (NUL
-// terminated). False when nothing was left to read, or the read failed.
+// terminated). False when nothing was read; a read that fails ends the line
+// with what came before it, and leaves its reason in reader.error.
 bool read_dos_line(DosTextReader& reader, char (&line)[header_read_limit + 1]);
 
 // Places the first two reads, centred with 40 - length / 2, on rows 0 and 1.

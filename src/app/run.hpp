@@ -17,7 +17,9 @@ struct RunInputs {
 
 // One whole run. Returns the exit status: 0 for a page, --help or
 // --version; 1 after the usage for a bad command line, or when no page can
-// be written (said on standard error, and no page is written).
+// be written (said on standard error, and no page is written). The one 1
+// with a page written is an --output file whose folder cannot be synced
+// after the rename (see replace.hpp).
 int run(const CommandLine& command, const RunInputs& inputs, std::FILE* out);
 
 // Whether the run writes anything to out (all but a page for --output).
