@@ -29,7 +29,9 @@ char* argument_pointers[command_line_capacity / 2 + 2];
 
 // Whether an error opening the configuration file means there is no file
 // to read (it is missing, or reading it is refused): both are as if there
-// were none. Anything else is a failure, with errno set for the message.
+// were none. Anything else is a failure, with errno set for the message;
+// so is a file that another program holds open for itself, as an editor
+// may while it saves, which is there and only busy for now.
 OpenStatus opening_failed(DWORD error)
 {
     switch (error) {
@@ -39,8 +41,10 @@ OpenStatus opening_failed(DWORD error)
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
         return OpenStatus::skipped;
+    case ERROR_SHARING_VIOLATION:
+        errno = EAGAIN;
+        return OpenStatus::failed;
     default:
         errno = errno_of(error);
         return OpenStatus::failed;
@@ -176,8 +180,11 @@ OpenStatus open_config_file(const char* path, int& file)
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
         return OpenStatus::skipped;
     }
-    const HANDLE handle = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared in every way, as the file is only read: a program that has it
+    // open to write, rename or delete it does not stand in the way.
+    const HANDLE handle =
+        CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return opening_failed(GetLastError());
     }

@@ -138,4 +138,52 @@ output_refused() {
 }
 compare_check "--output into a missing folder fails with status 1 and leaves nothing" output_refused
 
+# A configuration file that another program holds open for itself fails
+# the run: status 1, one line on standard error, no page. One that another
+# program has open too, but shares, is read as ever.
+x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/hold_open.exe" tests/windows/hold_open.cpp
+mkdir -p "$work/held" "$work/held-linux"
+cp build/windows/SOLDEK.EXE "$work/held/SOLDEK.EXE"
+cp "$linux_program" "$work/held-linux/soldek"
+printf '%s' "$compare_config" >"$work/held/SOLDEK.CFG"
+printf '%s' "$compare_config" >"$work/held-linux/soldek.cfg"
+config_held() { # alone|shared, expected status, expected standard error
+  local status=0 holder tries=0
+  rm -f "$work/held/HELD" "$work/held/RELEASE"
+  wine "$work/hold_open.exe" "$1" "$(windows_path "$work/held/SOLDEK.CFG")" \
+    "$(windows_path "$work/held/HELD")" "$(windows_path "$work/held/RELEASE")" &
+  holder=$!
+  while [ ! -e "$work/held/HELD" ]; do
+    if ! kill -0 "$holder" 2>/dev/null || [ "$tries" -ge 600 ]; then
+      echo "  the configuration file could not be held open"
+      : >"$work/held/RELEASE"
+      wait "$holder" || true
+      return 1
+    fi
+    tries=$((tries + 1))
+    sleep 0.05
+  done
+  wine "$work/held/SOLDEK.EXE" TEXT --date 1994-12-21 >"$work/held.out" 2>"$work/held.err" || status=$?
+  : >"$work/held/RELEASE"
+  wait "$holder" || { echo "  the program that held the file failed"; return 1; }
+  if [ "$status" != "$2" ] || [ "$(cat "$work/held.err")" != "$3" ]; then
+    echo "  exit status $status (expected $2); standard error: $(head -c 300 "$work/held.err")"
+    return 1
+  fi
+  if [ "$2" = 0 ]; then
+    TZ=UTC "$work/held-linux/soldek" TEXT --date 1994-12-21 >"$work/held.linux"
+    cmp -s "$work/held.linux" "$work/held.out" || {
+      compare_report "the page" "$work/held.linux" "$work/held.out"
+      return 1
+    }
+  elif [ -s "$work/held.out" ]; then
+    echo "  $(wc -c <"$work/held.out") bytes on standard output"
+    return 1
+  fi
+}
+compare_check "a configuration file another program holds for itself fails the run" \
+  config_held alone 1 "soldek: $(windows_path "$work/held/SOLDEK.CFG"): cannot open the configuration file: Resource temporarily unavailable"
+compare_check "a configuration file another program shares, even to be deleted, is read" \
+  config_held shared 0 ""
+
 compare_finish "SOLDEK.EXE under Wine against Linux"
