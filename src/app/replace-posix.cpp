@@ -97,20 +97,22 @@ bool follow_links()
 }
 
 // Creates the temporary file beside the target, named ".<name>.<six
-// letters>". The letters come from where this run's stack lies, which
-// differs from run to run; a name that is taken is passed over, and the
-// file is only ever created anew, so no one can slip a file or a link in
-// its place.
+// letters>", or ".soldek.<six letters>" where the system finds that too
+// long (the target's own name is then close to the longest it allows). The
+// letters come from where this run's stack lies, which differs from run to
+// run; a name that is taken is passed over, and the file is only ever
+// created anew, so no one can slip a file or a link in its place.
 bool create_temporary()
 {
     const std::size_t folder = replacement.folder_length;
     std::uint64_t letters = reinterpret_cast<std::uintptr_t>(&folder) >> 4;
-    char* name_end = copy_folder(replacement.temporary);
-    *name_end++ = '.';
-    name_end = append_text(name_end, replacement.target + folder);
-    *name_end++ = '.';
+    static constexpr char short_stem[] = "soldek";
+    const char* stem = replacement.target + folder;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char* end = name_end;
+        char* end = copy_folder(replacement.temporary);
+        *end++ = '.';
+        end = append_text(end, stem);
+        *end++ = '.';
         for (int i = 0; i < 6; ++i) {
             *end++ = "abcdefghijklmnopqrstuvwxyz0123456789"[letters % 36];
             letters /= 36;
@@ -121,6 +123,10 @@ bool create_temporary()
             open(replacement.temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
         if (replacement.file >= 0) {
             return true;
+        }
+        if (errno == ENAMETOOLONG && stem != short_stem) {
+            stem = short_stem;
+            continue;
         }
         if (errno != EEXIST) {
             return refuse("cannot create a temporary file beside it", errno);

@@ -66,6 +66,28 @@ TEST(Replace, ANewFileGetsThePermissionsOfTheShellsRedirection)
     }
 }
 
+TEST(Replace, ANameAsLongAsTheFolderAllowsIsReplacedToo)
+{
+    // Near the longest name, ".<name>.xxxxxx" is too long for a temporary
+    // file; the page takes the name all the same, new or old.
+    const std::string probe = make_temp_dir();
+    const long longest = pathconf(probe.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 16);
+    for (const long length : {longest - 8, longest - 7, longest}) {
+        for (const bool old : {false, true}) {
+            const std::string dir = make_temp_dir();
+            const std::string name(static_cast<std::size_t>(length), 'n');
+            if (old) {
+                write_file(dir + "/" + name, "yesterday");
+            }
+            const Replaced replaced = replace_with(dir + "/" + name, "today");
+            EXPECT_TRUE(replaced.done) << length << (old ? ", old: " : ", new: ") << replaced.err;
+            EXPECT_EQ(read_file_bytes(dir + "/" + name), "today") << length;
+            EXPECT_EQ(names_in(dir), std::vector<std::string>{name}) << length;
+        }
+    }
+}
+
 TEST(Replace, AnExistingFileKeepsItsPermissionBits)
 {
     const WithUmask umask_for_the_test(077);
