@@ -226,8 +226,10 @@ TEST(Replace, WhatCannotBeReplacedIsLeftAsItWasAndSaysWhy)
     ASSERT_EQ(mkdir((root + "/folder").c_str(), 0755), 0);
     write_file(root + "/file", "x");
     ASSERT_EQ(symlink("loop", (root + "/loop").c_str()), 0);
-    // A name the folder takes, with no room left for the temporary file's.
-    const std::string long_name = root + "/" + std::string(250, 'n');
+    // A name one byte longer than the folder takes.
+    const long longest = pathconf(root.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 16);
+    const std::string long_name = root + "/" + std::string(static_cast<std::size_t>(longest) + 1, 'n');
     const std::string device = device_like("/dev/null");
     const Case cases[] = {
         {"a folder", root + "/folder", "soldek: " + root + "/folder: cannot replace it: Is a directory\n"},
@@ -240,7 +242,7 @@ TEST(Replace, WhatCannotBeReplacedIsLeftAsItWasAndSaysWhy)
         {"a link that leads round in a loop", root + "/loop",
          "soldek: " + root + "/loop: cannot follow its links: Too many levels of symbolic links\n"},
         {"a name too long for the folder", long_name,
-         "soldek: " + long_name + ": cannot create a temporary file beside it: File name too long\n"},
+         "soldek: " + long_name + ": cannot replace it: File name too long\n"},
     };
     for (const Case& c : cases) {
         const Replaced replaced = replace_with(c.path, "today");
