@@ -22,7 +22,6 @@ struct Replacement {
     char temporary[path_capacity]; // the new page, in the target's folder
     std::size_t folder_length;     // target[0, folder_length) is the folder, its '/' included
     int file;                      // the temporary file's descriptor
-    bool made_target;              // the target was made empty by this run (see make_target)
     PageStreamBuffer buffer;
 };
 
@@ -136,42 +135,35 @@ bool create_temporary()
     return refuse("cannot create a temporary file beside it", EEXIST);
 }
 
-// Removes what a replacement that failed has made: the empty target, and
-// the temporary file when there is one.
-void abandon(bool temporary_made)
+// Removes the temporary file, for a replacement that failed.
+void remove_temporary()
 {
-    if (temporary_made) {
-        (void)unlink(replacement.temporary);
-    }
-    if (replacement.made_target) {
-        (void)unlink(replacement.target);
-    }
+    (void)unlink(replacement.temporary);
 }
 
 // The name led to no file when we looked, yet it is a link: to a file not
 // there yet, which "> name" would create. The link was read after the
-// look, though, and one slipped in between would send the page wherever
-// it points, past the care the system takes over links in shared folders.
-// So the file the link names is made here, empty and anew, and the name,
-// followed by the system itself, must lead to it.
-bool make_target()
+// look, though, and one slipped in between must not send the page wherever
+// it points. So the system itself follows the name, with the care it takes
+// over links in shared folders, and makes the file there as ">" would:
+// empty, and left so should the run fail later. The file the links' texts
+// lead to must be that one.
+bool create_through_name()
 {
-    const int file = open(replacement.target, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    const int file = open(replacement.named, O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
     if (file < 0) {
-        return errno == EEXIST ? refuse("cannot follow its links to the file they name", 0)
-                               : refuse("cannot replace it", errno);
+        return refuse("cannot replace it", errno);
     }
-    replacement.made_target = true;
     struct stat made;
     struct stat reached;
-    const bool same = fstat(file, &made) == 0 && status_of(replacement.named, reached) &&
-                      reached.st_dev == made.st_dev && reached.st_ino == made.st_ino;
+    const bool known = fstat(file, &made) == 0;
     close(file);
-    if (!same) {
-        abandon(false);
-        return refuse("cannot follow its links to the file they name", 0);
+    if (known && !S_ISREG(made.st_mode)) {
+        return refuse("cannot replace it, as it is not a regular file", 0);
     }
-    return true;
+    const bool same = known && status_of(replacement.target, reached) && reached.st_dev == made.st_dev &&
+                      reached.st_ino == made.st_ino;
+    return same || refuse("cannot follow its links to the file they name", 0);
 }
 
 // Gives the temporary file what the replaced one had: its owner and group
@@ -214,7 +206,6 @@ std::FILE* begin_replacement(const char* path)
 {
     replacement.named = path;
     replacement.file = -1;
-    replacement.made_target = false;
     if (*path == '\0') {
         refuse("cannot replace it", ENOENT);
         return nullptr;
@@ -245,12 +236,11 @@ std::FILE* begin_replacement(const char* path)
         refuse("cannot follow its links to the file they name", 0);
         return nullptr;
     }
-    if (!exists && !texts_equal(replacement.target, path) && !make_target()) {
+    if (!exists && !texts_equal(replacement.target, path) && !create_through_name()) {
         return nullptr;
     }
     replacement.folder_length = folder_length_of(replacement.target);
     if (!create_temporary()) {
-        abandon(false);
         return nullptr;
     }
     std::FILE* stream = nullptr;
@@ -262,7 +252,7 @@ std::FILE* begin_replacement(const char* path)
     }
     if (stream == nullptr) {
         close(replacement.file);
-        abandon(true);
+        remove_temporary();
         return nullptr;
     }
     prepare_output(stream, replacement.buffer);
@@ -291,7 +281,7 @@ bool finish_replacement(std::FILE* stream)
         problem = "cannot rename the new page over it";
     }
     if (problem != nullptr) {
-        abandon(true);
+        remove_temporary();
         return refuse(problem, error);
     }
     return sync_folder();

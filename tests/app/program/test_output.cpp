@@ -240,54 +240,51 @@ TEST(ProgramOutput, EveryFailureOnTheWayLeavesYesterdaysScreen)
     }
 }
 
-// A board's screen in a folder that others may write to: a link to another
-// file, slipped in between the program's look at the name and its reading
-// of the link, must not lead the page there. The system's own following of
-// the name decides where the page goes, as it does for "> name".
-TEST(ProgramOutput, ALinkSlippedInAfterTheLookLeadsThePageNowhereTheSystemWouldNot)
+// A link to a file not there yet gets that file, as "> name" makes it, but
+// only where the system's own following of the name leads (with its care
+// over links in shared folders): a link slipped in between the program's
+// look at the name and its reading of the link, and changed again, must
+// not lead the page anywhere else.
+TEST(ProgramOutput, ALinkToAFileNotThereYetLeadsThePageOnlyWhereTheSystemFollowsTheName)
 {
-    enum class Other { absent, precious, page }; // other/passwd
-    // shared/CAL.ANS -> ../other/passwd, and what becomes of it during the run
+    // shared/CAL.ANS -> ../other/CAL.ANS, made before the run or slipped in
+    // during it, and what becomes of it then.
     enum class Link { before, slipped_in, slipped_in_and_out, slipped_in_and_repointed };
+    enum class Left { nothing, empty, page }; // other/CAL.ANS, and shared/CAL.ANS when no link
     struct Case {
         const char* what;
         Link link;
-        Other other_before;
         const char* fault; // or nullptr
         int status;
         const char* err; // after "soldek: <shared>/CAL.ANS: "; "" for none
-        bool link_after;
-        Other other_after;
+        Left other;
+        Left shared_without_link;
     };
     const char* const refused = "cannot follow its links to the file they name";
     const Case cases[] = {
-        {"a link to another file, slipped in", Link::slipped_in, Other::precious, nullptr, 1, refused, true,
-         Other::precious},
-        {"a link to a file not there, slipped in and out again", Link::slipped_in_and_out, Other::absent,
-         nullptr, 1, refused, false, Other::absent},
-        {"a link to a file not there, slipped in and pointed elsewhere", Link::slipped_in_and_repointed,
-         Other::absent, nullptr, 1, refused, true, Other::absent},
-        {"a link to a file not there, slipped in and left", Link::slipped_in, Other::absent, nullptr, 0, "",
-         true, Other::page},
-        {"a link to a file not there yet", Link::before, Other::absent, nullptr, 0, "", true, Other::page},
-        {"a link to a file not there yet, every name for the new page taken", Link::before, Other::absent,
-         "SOLDEK_TEST_TAKEN_TEMPORARIES=1000", 1, "cannot create a temporary file beside it: File exists",
-         true, Other::absent},
-        {"a link to a file not there yet, on a full disk", Link::before, Other::absent,
-         "SOLDEK_TEST_FAIL_FLUSH=ENOSPC", 1, "cannot write the page: No space left on device", true,
-         Other::absent},
+        {"a link to a file not there yet", Link::before, nullptr, 0, "", Left::page, Left::nothing},
+        {"the same, on a full disk", Link::before, "SOLDEK_TEST_FAIL_FLUSH=ENOSPC", 1,
+         "cannot write the page: No space left on device", Left::empty, Left::nothing},
+        {"the same, every name for the new page taken", Link::before, "SOLDEK_TEST_TAKEN_TEMPORARIES=1000", 1,
+         "cannot create a temporary file beside it: File exists", Left::empty, Left::nothing},
+        {"a link slipped in and left", Link::slipped_in, nullptr, 0, "", Left::page, Left::nothing},
+        {"a link slipped in and pointed elsewhere", Link::slipped_in_and_repointed, nullptr, 1, refused,
+         Left::nothing, Left::nothing},
+        {"a link slipped in and out again", Link::slipped_in_and_out, nullptr, 1, refused, Left::nothing,
+         Left::empty},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string dir = make_temp_dir();
         ASSERT_EQ(mkdir((dir + "/shared").c_str(), 0777), 0);
         ASSERT_EQ(mkdir((dir + "/other").c_str(), 0755), 0);
+        write_file(dir + "/decoy", "decoy\n");
         const std::string name = dir + "/shared/CAL.ANS";
         std::vector<std::string> faults;
         if (c.link == Link::before) {
-            ASSERT_EQ(symlink("../other/passwd", name.c_str()), 0);
+            ASSERT_EQ(symlink("../other/CAL.ANS", name.c_str()), 0);
         } else {
-            faults.emplace_back("SOLDEK_TEST_SLIP_IN_LINK=../other/passwd");
+            faults.emplace_back("SOLDEK_TEST_SLIP_IN_LINK=../other/CAL.ANS");
         }
         if (c.link == Link::slipped_in_and_out) {
             faults.emplace_back("SOLDEK_TEST_SLIP_OUT_LINK=1");
@@ -298,23 +295,52 @@ TEST(ProgramOutput, ALinkSlippedInAfterTheLookLeadsThePageNowhereTheSystemWouldN
         if (c.fault != nullptr) {
             faults.emplace_back(c.fault);
         }
-        if (c.other_before == Other::precious) {
-            write_file(dir + "/other/passwd", "precious\n");
-        }
-        write_file(dir + "/decoy", "decoy\n");
         const ProgramResult result =
             run_shell(program_with(soldek_binary, faults) + " ANSI -o " + shell_quoted(name) + on_a_date);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, *c.err == '\0' ? std::string() : "soldek: " + name + ": " + c.err + "\n");
-        // Nothing is left beside the other file, not even an empty one.
-        EXPECT_EQ(names_in(dir + "/other"), c.other_after == Other::absent ? Names{} : Names{"passwd"});
-        if (c.other_after != Other::absent) {
-            EXPECT_EQ(read_file_bytes(dir + "/other/passwd"),
-                      c.other_after == Other::page ? page_of("ANSI") : "precious\n");
+        const auto expect_left = [](const std::string& file, Left left) {
+            if (left == Left::nothing) {
+                EXPECT_NE(access(file.c_str(), F_OK), 0) << file;
+            } else {
+                EXPECT_EQ(read_file_bytes(file), left == Left::page ? page_of("ANSI") : "") << file;
+            }
+        };
+        // Nothing else is left beside either file: no temporary file.
+        expect_left(dir + "/other/CAL.ANS", c.other);
+        EXPECT_EQ(names_in(dir + "/other"), c.other == Left::nothing ? Names{} : Names{"CAL.ANS"});
+        const bool linked = c.link == Link::before || c.link == Link::slipped_in;
+        if (linked || c.link == Link::slipped_in_and_repointed) {
+            char text[64] = {};
+            EXPECT_GT(readlink(name.c_str(), text, sizeof text - 1), 0) << "the link stays";
+        } else {
+            expect_left(name, c.shared_without_link);
         }
-        EXPECT_EQ(names_in(dir + "/shared"), c.link_after ? Names{"CAL.ANS"} : Names{});
+        EXPECT_EQ(names_in(dir + "/shared"), Names{"CAL.ANS"});
         EXPECT_EQ(read_file_bytes(dir + "/decoy"), "decoy\n");
+    }
+}
+
+// A link to a device, slipped in after the look: the device is no file to
+// replace, and nothing is made beside it.
+TEST(ProgramOutput, ALinkToADeviceSlippedInIsNoFileToReplace)
+{
+    const std::string dir = make_temp_dir();
+    const std::string device = device_like("/dev/null");
+    const std::string name = dir + "/CAL.ANS";
+    const ProgramResult result =
+        run_shell(program_with(soldek_binary, {"SOLDEK_TEST_SLIP_IN_LINK=" + device}) + " ANSI -o " +
+                  shell_quoted(name) + on_a_date);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "soldek: " + name + ": cannot replace it, as it is not a regular file\n");
+    EXPECT_EQ(names_in(dir), Names{"CAL.ANS"});
+    struct stat status {};
+    ASSERT_EQ(stat(device.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    if (device != "/dev/null") {
+        EXPECT_EQ(names_in(device.substr(0, device.rfind('/'))), Names{"null"});
     }
 }
 
