@@ -250,10 +250,11 @@ TEST(ProgramOutput, ALinkToAFileNotThereYetLeadsThePageOnlyWhereTheSystemFollows
     // shared/CAL.ANS -> ../other/CAL.ANS, made before the run or slipped in
     // during it, and what becomes of it then.
     enum class Link { before, slipped_in, slipped_in_and_out, slipped_in_and_repointed };
-    enum class Left { nothing, empty, page }; // other/CAL.ANS, and shared/CAL.ANS when no link
+    enum class Left { nothing, empty, page, precious }; // other/CAL.ANS, and shared/CAL.ANS when no link
     struct Case {
         const char* what;
         Link link;
+        bool other_there;  // other/CAL.ANS holds "precious\n" before the run
         const char* fault; // or nullptr
         int status;
         const char* err; // after "soldek: <shared>/CAL.ANS: "; "" for none
@@ -262,16 +263,19 @@ TEST(ProgramOutput, ALinkToAFileNotThereYetLeadsThePageOnlyWhereTheSystemFollows
     };
     const char* const refused = "cannot follow its links to the file they name";
     const Case cases[] = {
-        {"a link to a file not there yet", Link::before, nullptr, 0, "", Left::page, Left::nothing},
-        {"the same, on a full disk", Link::before, "SOLDEK_TEST_FAIL_FLUSH=ENOSPC", 1,
+        {"a link to a file not there yet", Link::before, false, nullptr, 0, "", Left::page, Left::nothing},
+        {"the same, on a full disk", Link::before, false, "SOLDEK_TEST_FAIL_FLUSH=ENOSPC", 1,
          "cannot write the page: No space left on device", Left::empty, Left::nothing},
-        {"the same, every name for the new page taken", Link::before, "SOLDEK_TEST_TAKEN_TEMPORARIES=1000", 1,
-         "cannot create a temporary file beside it: File exists", Left::empty, Left::nothing},
-        {"a link slipped in and left", Link::slipped_in, nullptr, 0, "", Left::page, Left::nothing},
-        {"a link slipped in and pointed elsewhere", Link::slipped_in_and_repointed, nullptr, 1, refused,
-         Left::nothing, Left::nothing},
-        {"a link slipped in and out again", Link::slipped_in_and_out, nullptr, 1, refused, Left::nothing,
-         Left::empty},
+        {"the same, every name for the new page taken", Link::before, false,
+         "SOLDEK_TEST_TAKEN_TEMPORARIES=1000", 1, "cannot create a temporary file beside it: File exists",
+         Left::empty, Left::nothing},
+        {"a link slipped in and left", Link::slipped_in, false, nullptr, 0, "", Left::page, Left::nothing},
+        {"a link slipped in and pointed elsewhere", Link::slipped_in_and_repointed, false, nullptr, 1,
+         refused, Left::nothing, Left::nothing},
+        {"a link to a file that is there, slipped in and pointed elsewhere", Link::slipped_in_and_repointed,
+         true, nullptr, 1, refused, Left::precious, Left::nothing},
+        {"a link slipped in and out again", Link::slipped_in_and_out, false, nullptr, 1, refused,
+         Left::nothing, Left::empty},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,6 +283,9 @@ TEST(ProgramOutput, ALinkToAFileNotThereYetLeadsThePageOnlyWhereTheSystemFollows
         ASSERT_EQ(mkdir((dir + "/shared").c_str(), 0777), 0);
         ASSERT_EQ(mkdir((dir + "/other").c_str(), 0755), 0);
         write_file(dir + "/decoy", "decoy\n");
+        if (c.other_there) {
+            write_file(dir + "/other/CAL.ANS", "precious\n");
+        }
         const std::string name = dir + "/shared/CAL.ANS";
         std::vector<std::string> faults;
         if (c.link == Link::before) {
@@ -304,7 +311,10 @@ TEST(ProgramOutput, ALinkToAFileNotThereYetLeadsThePageOnlyWhereTheSystemFollows
             if (left == Left::nothing) {
                 EXPECT_NE(access(file.c_str(), F_OK), 0) << file;
             } else {
-                EXPECT_EQ(read_file_bytes(file), left == Left::page ? page_of("ANSI") : "") << file;
+                EXPECT_EQ(read_file_bytes(file), left == Left::page       ? page_of("ANSI")
+                                                 : left == Left::precious ? "precious\n"
+                                                                          : "")
+                    << file;
             }
         };
         // Nothing else is left beside either file: no temporary file.
