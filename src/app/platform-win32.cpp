@@ -118,8 +118,12 @@ const wchar_t* wide_path(const char* path, wchar_t (&buffer)[wide_path_capacity]
     if (length == 0 || length >= wide_path_capacity - room) {
         return nullptr;
     }
-    const wchar_t* prefix = drive ? L"\\\\?\\" : L"\\\\?\\UNC\\";
-    const wchar_t* rest = drive ? whole : whole + 2;
+    // A device's name (NUL, CON, ...) is made whole as the device itself,
+    // "\\.\NUL", which takes no prefix.
+    const bool device =
+        is_separator(whole[0]) && is_separator(whole[1]) && whole[2] == L'.' && is_separator(whole[3]);
+    const wchar_t* prefix = device ? L"" : drive ? L"\\\\?\\" : L"\\\\?\\UNC\\";
+    const wchar_t* rest = drive || device ? whole : whole + 2;
     std::size_t at = 0;
     for (; *prefix != L'\0'; ++prefix) {
         buffer[at++] = *prefix;

@@ -11,8 +11,10 @@ inline constexpr std::size_t wide_path_capacity = 32768 + 8;
 // 260 characters: "\\?\C:\..." for a drive path, "\\?\UNC\server\..." for a
 // network one, each first made whole as the system makes a path without
 // the prefix ("." and ".." resolved, '/' read as '\', a trailing dot
-// dropped). Other forms (a relative path, one that already has a prefix)
-// are left as they are. Null when path is not UTF-8 or cannot be made whole.
+// dropped). A device's name in a folder (C:\BBS\NUL) becomes the device,
+// "\\.\NUL", without the prefix. Other forms (a relative path, one that
+// already has a prefix) are left as they are. Null when path is not UTF-8
+// or cannot be made whole.
 const wchar_t* wide_path(const char* path, wchar_t (&buffer)[wide_path_capacity]);
 
 // The errno of a Windows error code (GetLastError), EIO for one without a

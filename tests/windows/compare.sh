@@ -122,6 +122,21 @@ for name in '\sub\..\CAL.OUT' '\.\CAL.OUT' '/CAL.OUT' '\CAL.OUT.'; do
     output_replaces "$work/named" TEXT "$named$name" "$work"
 done
 
+# A device's name in a folder is the device, as to cmd's ">": no file to
+# replace, and no file of that name made.
+output_device() {
+  local status=0
+  wine "$work/windows/SOLDEK.EXE" TEXT --date 2024-02-29 --output "$named\\NUL" \
+    >"$work/output.out" 2>"$work/output.err" || status=$?
+  local expected="soldek: $named\\NUL: cannot replace it, as it is not a regular file"
+  if [ "$status" != 1 ] || [ -s "$work/output.out" ] || [ "$(cat "$work/output.err")" != "$expected" ]; then
+    echo "  exit status $status (expected 1); standard error: $(head -c 300 "$work/output.err")"
+    return 1
+  fi
+  [ "$(ls -A "$work/named")" = "$(printf 'CAL.OUT\nsub')" ] || { echo "  left in the folder: $(ls -A "$work/named")"; return 1; }
+}
+compare_check "--output to a device's name in a folder refuses the device" output_device
+
 # A folder that does not exist: status 1, one line on standard error,
 # nothing on standard output, and nothing created.
 output_refused() {
