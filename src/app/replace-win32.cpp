@@ -88,7 +88,8 @@ bool find_target(const wchar_t* named)
 }
 
 // Creates the temporary file beside the target, named ".<name>.<six
-// letters>", only ever anew.
+// letters>", only ever anew; beside a name too close to the longest a
+// folder's entry may be (255 units) for that, ".soldek.<six letters>".
 bool create_temporary()
 {
     const std::size_t length = wide_length(replacement.target);
@@ -99,14 +100,17 @@ bool create_temporary()
     if (length + 9 >= wide_path_capacity) {
         return refuse("cannot create a temporary file beside it", ENAMETOOLONG);
     }
+    constexpr std::size_t longest_entry = 255;
+    const bool short_stem = length - folder + 8 > longest_entry;
+    const wchar_t* const stem = short_stem ? L"soldek" : replacement.target + folder;
     std::uint64_t letters = GetTickCount64() * 2654435761U ^ GetCurrentProcessId();
     wchar_t* name_end = replacement.temporary;
     for (std::size_t i = 0; i < folder; ++i) {
         *name_end++ = replacement.target[i];
     }
     *name_end++ = L'.';
-    for (std::size_t i = folder; i < length; ++i) {
-        *name_end++ = replacement.target[i];
+    for (const wchar_t* unit = stem; *unit != L'\0'; ++unit) {
+        *name_end++ = *unit;
     }
     *name_end++ = L'.';
     for (int attempt = 0; attempt < 100; ++attempt) {

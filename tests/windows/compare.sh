@@ -80,9 +80,9 @@ done
 # temporary file left beside it. The Windows name of a Unix path is its
 # path on Wine's drive Z: (winepath cuts a path at 260 characters).
 windows_path() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
-output_replaces() { # folder, mode, the name given to --output, the folder it is run in
-  local folder=$1 mode=$2 name=$3 status=0
-  printf 'yesterday\r\n' >"$folder/CAL.OUT"
+output_replaces() { # folder, mode, the name given to --output, the folder it is run in[, the file's name]
+  local folder=$1 mode=$2 name=$3 file=${5:-CAL.OUT} status=0
+  printf 'yesterday\r\n' >"$folder/$file"
   (cd "$4" && wine "$work/windows/SOLDEK.EXE" "$mode" --date 2024-02-29 --output "$name") \
     >"$work/output.out" 2>"$work/output.err" || status=$?
   TZ=UTC "$work/linux/soldek" "$mode" --date 2024-02-29 >"$work/output.linux"
@@ -90,12 +90,12 @@ output_replaces() { # folder, mode, the name given to --output, the folder it is
     echo "  exit status $status; standard output $(wc -c <"$work/output.out") bytes; $(head -c 300 "$work/output.err")"
     return 1
   fi
-  if ! cmp -s "$work/output.linux" "$folder/CAL.OUT"; then
-    compare_report "the file written" "$work/output.linux" "$folder/CAL.OUT"
+  if ! cmp -s "$work/output.linux" "$folder/$file"; then
+    compare_report "the file written" "$work/output.linux" "$folder/$file"
     return 1
   fi
   local left
-  left=$(find "$folder" -maxdepth 1 -name '.CAL.OUT.*' | wc -l)
+  left=$(find "$folder" -maxdepth 1 -name ".$file.*" -o -maxdepth 1 -name '.soldek.*' | wc -l)
   [ "$left" -eq 0 ] || { echo "  $left temporary files left beside it"; return 1; }
 }
 mkdir -p "$work/display"
@@ -120,6 +120,15 @@ named=$(windows_path "$work/named")
 for name in '\sub\..\CAL.OUT' '\.\CAL.OUT' '/CAL.OUT' '\CAL.OUT.'; do
   compare_check "--output replaces a file named <folder>$name" \
     output_replaces "$work/named" TEXT "$named$name" "$work"
+done
+
+# Names as long as a folder's entry may be (255 characters): too long for
+# ".<name>.xxxxxx", so the temporary file is ".soldek.xxxxxx".
+mkdir -p "$work/long-names"
+for length in 247 248 255; do
+  long_name=$(printf 'n%.0s' $(seq 1 "$length"))
+  compare_check "--output replaces a file whose name has $length characters" \
+    output_replaces "$work/long-names" TEXT "$(windows_path "$work/long-names/$long_name")" "$work" "$long_name"
 done
 
 # A device's name in a folder is the device, as to cmd's ">": no file to
