@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,10 +104,18 @@ std::string device_like(const std::string& device_path)
         throw std::runtime_error(device_path + " is no character device");
     }
     const std::string node = make_temp_dir() + device_path.substr(device_path.rfind('/'));
-    if (mknod(node.c_str(), S_IFCHR | 0666, device.st_rdev) == 0) {
-        return node;
+    if (mknod(node.c_str(), S_IFCHR | 0666, device.st_rdev) != 0) {
+        return device_path;
     }
-    return device_path;
+    // A temporary folder mounted nodev holds the node but opens no device
+    // through it.
+    const int opened = open(node.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened < 0) {
+        (void)unlink(node.c_str());
+        return device_path;
+    }
+    close(opened);
+    return node;
 }
 
 void write_file(const std::string& path, const std::string& bytes)

@@ -46,7 +46,9 @@ std::string make_temp_dir();
 // names a device as the file to replace: a node of the same device made in
 // a fresh folder of its own, so that a program gone wrong can only replace
 // that node, never the system's device. Where the user may not make one
-// (only root may), the system's own path, which such a user cannot replace.
+// (only root may), the system's own path, which such a user cannot replace;
+// the same where the node opens no device (a temporary folder mounted
+// nodev).
 std::string device_like(const std::string& device_path);
 
 void write_file(const std::string& path, const std::string& bytes);
