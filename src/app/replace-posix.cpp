@@ -147,14 +147,14 @@ void remove_temporary()
 // it points. So the system itself follows the name, with the care it takes
 // over links in shared folders, and makes the file there as ">" would:
 // empty, and left so should the run fail later. The file the links' texts
-// lead to must be that one.
-bool create_through_name()
+// lead to must be that one. Its status goes to made: a file that was there
+// after all (one slipped in with the link) keeps its owner and mode.
+bool create_through_name(struct stat& made)
 {
     const int file = open(replacement.named, O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
     if (file < 0) {
         return refuse("cannot replace it", errno);
     }
-    struct stat made;
     struct stat reached;
     const bool known = fstat(file, &made) == 0;
     close(file);
@@ -213,7 +213,7 @@ std::FILE* begin_replacement(const char* path)
     // What the name is, as the system resolves it: a folder, a device, or a
     // pipe reached through /dev/stdout is no file to replace.
     struct stat existing;
-    const bool exists = status_of(path, existing);
+    bool exists = status_of(path, existing);
     if (!exists && errno != ENOENT) {
         refuse(errno == ELOOP ? "cannot follow its links" : "cannot replace it", errno);
         return nullptr;
@@ -236,8 +236,11 @@ std::FILE* begin_replacement(const char* path)
         refuse("cannot follow its links to the file they name", 0);
         return nullptr;
     }
-    if (!exists && !texts_equal(replacement.target, path) && !create_through_name()) {
-        return nullptr;
+    if (!exists && !texts_equal(replacement.target, path)) {
+        if (!create_through_name(existing)) {
+            return nullptr;
+        }
+        exists = true;
     }
     replacement.folder_length = folder_length_of(replacement.target);
     if (!create_temporary()) {

@@ -270,6 +270,8 @@ TEST(ProgramOutput, ALinkToAFileNotThereYetLeadsThePageOnlyWhereTheSystemFollows
          "SOLDEK_TEST_TAKEN_TEMPORARIES=1000", 1, "cannot create a temporary file beside it: File exists",
          Left::empty, Left::nothing},
         {"a link slipped in and left", Link::slipped_in, false, nullptr, 0, "", Left::page, Left::nothing},
+        {"a link to a file that is there, slipped in and left", Link::slipped_in, true, nullptr, 0, "",
+         Left::page, Left::nothing},
         {"a link slipped in and pointed elsewhere", Link::slipped_in_and_repointed, false, nullptr, 1,
          refused, Left::nothing, Left::nothing},
         {"a link to a file that is there, slipped in and pointed elsewhere", Link::slipped_in_and_repointed,
@@ -285,6 +287,7 @@ TEST(ProgramOutput, ALinkToAFileNotThereYetLeadsThePageOnlyWhereTheSystemFollows
         write_file(dir + "/decoy", "decoy\n");
         if (c.other_there) {
             write_file(dir + "/other/CAL.ANS", "precious\n");
+            ASSERT_EQ(chmod((dir + "/other/CAL.ANS").c_str(), 0640), 0);
         }
         const std::string name = dir + "/shared/CAL.ANS";
         std::vector<std::string> faults;
@@ -319,6 +322,9 @@ TEST(ProgramOutput, ALinkToAFileNotThereYetLeadsThePageOnlyWhereTheSystemFollows
         };
         // Nothing else is left beside either file: no temporary file.
         expect_left(dir + "/other/CAL.ANS", c.other);
+        if (c.other_there) {
+            EXPECT_EQ(mode_of(dir + "/other/CAL.ANS"), 0640U) << "the file that was there keeps its mode";
+        }
         EXPECT_EQ(names_in(dir + "/other"), c.other == Left::nothing ? Names{} : Names{"CAL.ANS"});
         const bool linked = c.link == Link::before || c.link == Link::slipped_in;
         if (linked || c.link == Link::slipped_in_and_repointed) {
