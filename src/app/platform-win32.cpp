@@ -99,31 +99,28 @@ const wchar_t* wide_path(const char* path, wchar_t (&buffer)[wide_path_capacity]
                        spelt[1] == L':' && is_separator(spelt[2]);
     const bool network =
         is_separator(spelt[0]) && is_separator(spelt[1]) && spelt[2] != L'?' && spelt[2] != L'.';
-    if (!drive && !network) {
-        std::size_t at = 0;
-        for (; spelt[at] != L'\0'; ++at) {
-            buffer[at] = spelt[at];
+    const wchar_t* prefix = L"";
+    const wchar_t* rest = spelt;
+    if (drive || network) {
+        // Behind the prefix the system takes every name as it is spelt: "."
+        // and "..", a '/' and a trailing dot would be names of their own. So
+        // the path is first made whole as the system makes any path whole,
+        // behind the room the longest prefix needs, and then the prefix is
+        // put before it.
+        constexpr std::size_t room = 8;
+        wchar_t* const whole = buffer + room;
+        const DWORD length =
+            GetFullPathNameW(spelt, static_cast<DWORD>(wide_path_capacity - room), whole, nullptr);
+        if (length == 0 || length >= wide_path_capacity - room) {
+            return nullptr;
         }
-        buffer[at] = L'\0';
-        return buffer;
+        // A device's name (NUL, CON, ...) is made whole as the device
+        // itself, "\\.\NUL", which takes no prefix.
+        const bool device =
+            is_separator(whole[0]) && is_separator(whole[1]) && whole[2] == L'.' && is_separator(whole[3]);
+        prefix = device ? L"" : drive ? L"\\\\?\\" : L"\\\\?\\UNC\\";
+        rest = drive || device ? whole : whole + 2;
     }
-    // Behind the prefix the system takes every name as it is spelt: "." and
-    // "..", a '/' and a trailing dot would be names of their own. So the
-    // path is first made whole as the system makes any path whole, behind
-    // the room the longest prefix needs, and then the prefix is put before it.
-    constexpr std::size_t room = 8;
-    wchar_t* const whole = buffer + room;
-    const DWORD length =
-        GetFullPathNameW(spelt, static_cast<DWORD>(wide_path_capacity - room), whole, nullptr);
-    if (length == 0 || length >= wide_path_capacity - room) {
-        return nullptr;
-    }
-    // A device's name (NUL, CON, ...) is made whole as the device itself,
-    // "\\.\NUL", which takes no prefix.
-    const bool device =
-        is_separator(whole[0]) && is_separator(whole[1]) && whole[2] == L'.' && is_separator(whole[3]);
-    const wchar_t* prefix = device ? L"" : drive ? L"\\\\?\\" : L"\\\\?\\UNC\\";
-    const wchar_t* rest = drive || device ? whole : whole + 2;
     std::size_t at = 0;
     for (; *prefix != L'\0'; ++prefix) {
         buffer[at++] = *prefix;

@@ -30,7 +30,6 @@
 //                                      name EINVAL gives EINVAL, as a file
 //                                      system that cannot sync a folder.
 //   SOLDEK_TEST_TAKEN_TEMPORARIES=<n>  the first n files created with O_EXCL
-//                                      under a name that begins with a dot
 //                                      fail with EEXIST, as names taken.
 //   SOLDEK_TEST_FAIL_RENAME=<error>    rename fails so.
 //   SOLDEK_TEST_FAULT_ONLY=<text>      the configuration faults apply only to
@@ -203,11 +202,18 @@ void slip_out_link(const char* path, bool slipped)
     errno = saved;
 }
 
-// Whether the last part of path begins with a dot.
-bool is_temporary(const char* path)
+// A read of the link at path by read, as the program's own readlink and its
+// fortified form make it: hidden /proc, and a link slipped in and out.
+template <typename Read> ssize_t read_link(const char* path, Read read)
 {
-    const char* slash = std::strrchr(path, '/');
-    return (slash != nullptr ? slash[1] : path[0]) == '.';
+    if (hidden(path)) {
+        errno = ENOENT;
+        return -1;
+    }
+    const bool slipped = slip_in_link(path);
+    const ssize_t length = read();
+    slip_out_link(path, slipped);
+    return length;
 }
 
 int open_with(const char* real_name, const char* path, int flags, mode_t mode)
@@ -224,7 +230,7 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
     swap_config(path, flags);
     static long taken = 0;
     if (const char* count = std::getenv("SOLDEK_TEST_TAKEN_TEMPORARIES");
-        count != nullptr && (flags & O_EXCL) != 0 && is_temporary(path) && taken < std::atol(count)) {
+        count != nullptr && (flags & O_EXCL) != 0 && taken < std::atol(count)) {
         ++taken;
         errno = EEXIST;
         return -1;
@@ -345,26 +351,16 @@ int rename(const char* from, const char* to)
 
 ssize_t readlink(const char* path, char* buffer, std::size_t size)
 {
-    if (hidden(path)) {
-        errno = ENOENT;
-        return -1;
-    }
-    const bool slipped = slip_in_link(path);
-    const ssize_t length = next<ssize_t (*)(const char*, char*, std::size_t)>("readlink")(path, buffer, size);
-    slip_out_link(path, slipped);
-    return length;
+    return read_link(path, [&] {
+        return next<ssize_t (*)(const char*, char*, std::size_t)>("readlink")(path, buffer, size);
+    });
 }
 
 ssize_t __readlink_chk(const char* path, char* buffer, std::size_t size, std::size_t buffer_size)
 {
-    if (hidden(path)) {
-        errno = ENOENT;
-        return -1;
-    }
-    const bool slipped = slip_in_link(path);
-    const ssize_t length = next<ssize_t (*)(const char*, char*, std::size_t, std::size_t)>("__readlink_chk")(
-        path, buffer, size, buffer_size);
-    slip_out_link(path, slipped);
-    return length;
+    return read_link(path, [&] {
+        return next<ssize_t (*)(const char*, char*, std::size_t, std::size_t)>("__readlink_chk")(
+            path, buffer, size, buffer_size);
+    });
 }
 }
