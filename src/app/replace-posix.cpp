@@ -141,6 +141,39 @@ void remove_temporary()
     (void)unlink(replacement.temporary);
 }
 
+// What the name leads to, learnt twice: by the system's look at it, which
+// follows its links with the care it takes over them in shared folders (a
+// folder, a device, or a pipe reached through /dev/stdout is no file to
+// replace), and by its links' texts, which lead to the file the rename
+// replaces. Both must lead to the same file. Another run that renames its
+// page over the file between the two changes it too, so the name is looked
+// at anew, a few times at most. False when refused; exists says whether
+// there is a file, and existing is then its status.
+bool find_target(const char* path, struct stat& existing, bool& exists)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        exists = status_of(path, existing);
+        if (!exists && errno != ENOENT) {
+            return refuse(errno == ELOOP ? "cannot follow its links" : "cannot replace it", errno);
+        }
+        if (exists && S_ISDIR(existing.st_mode)) {
+            return refuse("cannot replace it", EISDIR);
+        }
+        if (exists && !S_ISREG(existing.st_mode)) {
+            return refuse("cannot replace it, as it is not a regular file", 0);
+        }
+        if (!follow_links()) {
+            return false;
+        }
+        struct stat target;
+        if (!exists || (status_of(replacement.target, target) && target.st_dev == existing.st_dev &&
+                        target.st_ino == existing.st_ino)) {
+            return true;
+        }
+    }
+    return refuse("cannot follow its links to the file they name", 0);
+}
+
 // The name led to no file when we looked, yet it is a link: to a file not
 // there yet, which "> name" would create. The link was read after the
 // look, though, and one slipped in between must not send the page wherever
@@ -210,30 +243,9 @@ std::FILE* begin_replacement(const char* path)
         refuse("cannot replace it", ENOENT);
         return nullptr;
     }
-    // What the name is, as the system resolves it: a folder, a device, or a
-    // pipe reached through /dev/stdout is no file to replace.
     struct stat existing;
-    bool exists = status_of(path, existing);
-    if (!exists && errno != ENOENT) {
-        refuse(errno == ELOOP ? "cannot follow its links" : "cannot replace it", errno);
-        return nullptr;
-    }
-    if (exists && S_ISDIR(existing.st_mode)) {
-        refuse("cannot replace it", EISDIR);
-        return nullptr;
-    }
-    if (exists && !S_ISREG(existing.st_mode)) {
-        refuse("cannot replace it, as it is not a regular file", 0);
-        return nullptr;
-    }
-    if (!follow_links()) {
-        return nullptr;
-    }
-    // The file the links' texts lead to must be the one the system found.
-    struct stat target;
-    if (exists && (!status_of(replacement.target, target) || target.st_dev != existing.st_dev ||
-                   target.st_ino != existing.st_ino)) {
-        refuse("cannot follow its links to the file they name", 0);
+    bool exists = false;
+    if (!find_target(path, existing, exists)) {
         return nullptr;
     }
     if (!exists && !texts_equal(replacement.target, path)) {

@@ -48,6 +48,16 @@
 //                                      after the read.
 //   SOLDEK_TEST_REPOINT_LINK=<text>    that link is made to name <text>
 //                                      instead, just after the read.
+//   SOLDEK_TEST_RENAME_FROM=<file>     just before the first read of a link
+//   SOLDEK_TEST_RENAME_TO=<name>       outside /proc, <file> is renamed to
+//                                      <name>, once: as another run renames
+//                                      its page over the file, or as a link
+//                                      is swapped in, after the program
+//                                      looked at the name.
+//   SOLDEK_TEST_FLIP_LINK=<a>:<b>      just before each read of a link whose
+//                                      text is <a> or <b>, it is made to
+//                                      name the other: a link that changes
+//                                      each time the program reads it.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -202,14 +212,63 @@ void slip_out_link(const char* path, bool slipped)
     errno = saved;
 }
 
+// Renames SOLDEK_TEST_RENAME_FROM to SOLDEK_TEST_RENAME_TO, once, before
+// the first read of a link outside /proc.
+void rename_before_link_read(const char* path)
+{
+    static bool renamed = false;
+    const char* from = std::getenv("SOLDEK_TEST_RENAME_FROM");
+    const char* to = std::getenv("SOLDEK_TEST_RENAME_TO");
+    if (from == nullptr || to == nullptr || renamed || std::strncmp(path, "/proc/", 6) == 0) {
+        return;
+    }
+    renamed = true;
+    const int saved = errno;
+    (void)next<int (*)(const char*, const char*)>("rename")(from, to);
+    errno = saved;
+}
+
+// Points the link at path to the other text of SOLDEK_TEST_FLIP_LINK when
+// it names one of them.
+void flip_link(const char* path, ssize_t (*real_readlink)(const char*, char*, std::size_t))
+{
+    const char* texts = std::getenv("SOLDEK_TEST_FLIP_LINK");
+    const char* colon = texts != nullptr ? std::strchr(texts, ':') : nullptr;
+    if (colon == nullptr) {
+        return;
+    }
+    const int saved = errno;
+    char text[256];
+    const ssize_t length = real_readlink(path, text, sizeof text - 1);
+    if (length >= 0) {
+        text[length] = '\0';
+        // The other text: after the colon, or before it.
+        char other[256] = {};
+        const auto first_length = static_cast<std::size_t>(colon - texts);
+        if (first_length == static_cast<std::size_t>(length) &&
+            std::strncmp(texts, text, first_length) == 0) {
+            std::snprintf(other, sizeof other, "%s", colon + 1);
+        } else if (std::strcmp(colon + 1, text) == 0) {
+            std::snprintf(other, sizeof other, "%.*s", static_cast<int>(first_length), texts);
+        }
+        if (other[0] != '\0' && unlink(path) == 0) {
+            (void)symlink(other, path);
+        }
+    }
+    errno = saved;
+}
+
 // A read of the link at path by read, as the program's own readlink and its
-// fortified form make it: hidden /proc, and a link slipped in and out.
+// fortified form make it: hidden /proc, a link slipped in and out, a file
+// renamed and a link that changes.
 template <typename Read> ssize_t read_link(const char* path, Read read)
 {
     if (hidden(path)) {
         errno = ENOENT;
         return -1;
     }
+    rename_before_link_read(path);
+    flip_link(path, next<ssize_t (*)(const char*, char*, std::size_t)>("readlink"));
     const bool slipped = slip_in_link(path);
     const ssize_t length = read();
     slip_out_link(path, slipped);

@@ -360,6 +360,90 @@ TEST(ProgramOutput, ALinkToADeviceSlippedInIsNoFileToReplace)
     }
 }
 
+// The name changes between the program's look at it and its reading of its
+// links: another run renames its page over the file, or the link is pointed
+// elsewhere. The name is looked at anew, and the page replaces the file it
+// leads to then, taking that file's mode; a name that keeps changing is
+// refused, and every file keeps what it held.
+TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAnew)
+{
+    struct Case {
+        const char* what;
+        bool linked;      // CAL.ANS -> boards/A; or CAL.ANS is the file
+        const char* from; // renamed to `to` just after the look, or nullptr
+        const char* to;
+        const char* flip;  // SOLDEK_TEST_FLIP_LINK, or nullptr
+        const char* paged; // the file that gets the page, or nullptr
+    };
+    const Case cases[] = {
+        {"another run's page renamed over the file", false, "other-run", "CAL.ANS", nullptr, "CAL.ANS"},
+        {"another run's page renamed over the file a link names", true, "boards/other-run", "boards/A",
+         nullptr, "boards/A"},
+        {"the link pointed elsewhere", true, "relink", "CAL.ANS", nullptr, "boards/B"},
+        {"a link that changes each time it is read", true, nullptr, nullptr, "boards/A:boards/B", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir();
+        ASSERT_EQ(mkdir((dir + "/boards").c_str(), 0755), 0);
+        // Yesterday's screen is its owner's alone; what comes in its place
+        // may be read by the group.
+        std::map<std::string, std::string> held{{"boards/A", "yesterday\n"},
+                                                {"boards/B", "precious\n"},
+                                                {"other-run", "other run\n"},
+                                                {"boards/other-run", "other run\n"}};
+        if (!c.linked) {
+            held["CAL.ANS"] = "yesterday\n";
+        }
+        for (const auto& [file, bytes] : held) {
+            write_file(dir + "/" + file, bytes);
+            ASSERT_EQ(chmod((dir + "/" + file).c_str(), bytes == "yesterday\n" ? 0600 : 0640), 0);
+        }
+        ASSERT_EQ(symlink("boards/B", (dir + "/relink").c_str()), 0);
+        if (c.linked) {
+            ASSERT_EQ(symlink("boards/A", (dir + "/CAL.ANS").c_str()), 0);
+        }
+        std::vector<std::string> faults;
+        if (c.from != nullptr) {
+            faults.push_back("SOLDEK_TEST_RENAME_FROM=" + dir + "/" + c.from);
+            faults.push_back("SOLDEK_TEST_RENAME_TO=" + dir + "/" + c.to);
+            if (held.count(c.from) != 0) {
+                held[c.to] = held[c.from];
+                held.erase(c.from);
+            }
+        }
+        if (c.flip != nullptr) {
+            faults.push_back(std::string("SOLDEK_TEST_FLIP_LINK=") + c.flip);
+        }
+        const std::string name = dir + "/CAL.ANS";
+        const ProgramResult result =
+            run_shell(program_with(soldek_binary, faults) + " ANSI -o " + shell_quoted(name) + on_a_date);
+        EXPECT_EQ(result.out, "");
+        if (c.paged != nullptr) {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.err, "");
+            held[c.paged] = page_of("ANSI");
+            EXPECT_EQ(mode_of(dir + "/" + c.paged), 0640U) << "the mode of the file replaced";
+        } else {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "soldek: " + name + ": cannot follow its links to the file they name\n");
+        }
+        for (const auto& [file, bytes] : held) {
+            EXPECT_EQ(read_file_bytes(dir + "/" + file), bytes) << file;
+        }
+        if (c.linked) {
+            char text[64] = {};
+            EXPECT_GT(readlink(name.c_str(), text, sizeof text - 1), 0) << "the link stays";
+        }
+        // No temporary file is left in either folder.
+        for (const std::string& folder : {dir, dir + "/boards"}) {
+            for (const std::string& entry : names_in(folder)) {
+                EXPECT_NE(entry[0], '.') << folder << "/" << entry;
+            }
+        }
+    }
+}
+
 TEST(ProgramOutput, WhatComesAfterTheRenameIsReportedWithTheNewPageInPlace)
 {
     struct Case {
