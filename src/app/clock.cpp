@@ -2,6 +2,8 @@
 
 #include "app/platform.hpp"
 
+#include <cerrno>
+
 Today today_from(bool converted, const std::tm& local)
 {
     if (!converted) {
@@ -21,9 +23,6 @@ Today today_from(bool converted, const std::tm& local)
 
 Today local_today(std::time_t now)
 {
-    if (now == static_cast<std::time_t>(-1)) {
-        return {DateStatus::unreadable, {}};
-    }
     std::tm local{};
     const bool converted = local_time(now, local);
     return today_from(converted, local);
@@ -31,5 +30,12 @@ Today local_today(std::time_t now)
 
 Today today_from_clock()
 {
-    return local_today(std::time(nullptr));
+    // A clock that fails gives (time_t) -1 and says why in errno; without a
+    // reason, -1 is the last second of 1969.
+    errno = 0;
+    const std::time_t now = std::time(nullptr);
+    if (now == static_cast<std::time_t>(-1) && errno != 0) {
+        return {DateStatus::unreadable, {}};
+    }
+    return local_today(now);
 }

@@ -23,9 +23,9 @@ struct Today {
 // could not make one), checked against the years the page shows.
 Today today_from(bool converted, const std::tm& local);
 
-// The local date at now; a clock that failed gives (time_t) -1, which is
-// no date.
+// The local date at now.
 Today local_today(std::time_t now);
 
-// The local date now, from the system's clock.
+// The local date now, from the system's clock; unreadable when the clock
+// fails.
 Today today_from_clock();

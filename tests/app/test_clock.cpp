@@ -101,7 +101,7 @@ TEST_F(ClockInUtc, EveryTimeGivesTodayOrARefusal)
     constexpr long long highest = std::numeric_limits<std::time_t>::max();
     const Case cases[] = {
         {"the epoch", 0, DateStatus::ok, {1970, 1, 1}},
-        {"the clock's failure, (time_t) -1", -1, DateStatus::unreadable, {}},
+        {"the last second of 1969, (time_t) -1", -1, DateStatus::ok, {1969, 12, 31}},
         {"the second before it", -2, DateStatus::ok, {1969, 12, 31}},
         {"21 December 1994, noon", 788011200, DateStatus::ok, {1994, 12, 21}},
         {"the last second of 2038-01-19 a 32-bit time_t holds", 2147483647, DateStatus::ok, {2038, 1, 19}},

@@ -5,7 +5,9 @@
 // ENFILE, ENOMEM, EXDEV, EACCES, EPERM, EINVAL.
 //
 //   SOLDEK_TEST_CLOCK=<seconds>|fail   time() gives these seconds since 1970,
-//                                      or fails with -1. Unset: the real clock.
+//                                      or fails: -1 with errno EOVERFLOW, as
+//                                      when they do not fit in a time_t.
+//                                      Unset: the real clock.
 //   SOLDEK_TEST_FAIL_CLOSE=1           closing standard output fails with EIO
 //                                      after the real close, as on a network
 //                                      file system.
@@ -159,6 +161,7 @@ template <typename Time> Time clock_now(Time* out, const char* real_name)
         now = next<Time (*)(Time*)>(real_name)(nullptr);
     } else if (std::strcmp(value, "fail") == 0) {
         now = static_cast<Time>(-1);
+        errno = EOVERFLOW;
     } else {
         now = static_cast<Time>(std::strtoll(value, nullptr, 10));
     }

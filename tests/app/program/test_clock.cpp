@@ -26,6 +26,21 @@ TEST(ProgramClock, TodaysPageIsThePageOfTodaysDate)
     }
 }
 
+// time() gives -1 both when it fails, with a reason in errno, and for the
+// last second of 1969, without one: that second is a day like any other.
+TEST(ProgramClock, TheLastSecondOf1969IsADay)
+{
+    for (const char* mode : {"TEXT", "ANSI", "PCB", "UTF8"}) {
+        const ProgramResult clock =
+            run_shell(program_with(soldek_binary, {"TZ=UTC0", "SOLDEK_TEST_CLOCK=-1"}) + " " + mode);
+        const ProgramResult dated =
+            run_shell(program_command(soldek_binary) + " " + mode + " --date 1969-12-31");
+        EXPECT_EQ(clock.status, 0) << mode << ": " << clock.err;
+        EXPECT_EQ(dated.status, 0) << mode << ": " << dated.err;
+        EXPECT_TRUE(clock.out == dated.out) << mode;
+    }
+}
+
 TEST(ProgramClock, AClockWithoutADateGivesNoPage)
 {
     struct Case {
