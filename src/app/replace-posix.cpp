@@ -141,62 +141,51 @@ void remove_temporary()
     (void)unlink(replacement.temporary);
 }
 
-// What the name leads to, learnt twice: by the system's look at it, which
-// follows its links with the care it takes over them in shared folders (a
-// folder, a device, or a pipe reached through /dev/stdout is no file to
-// replace), and by its links' texts, which lead to the file the rename
-// replaces. Both must lead to the same file. Another run that renames its
-// page over the file between the two changes it too, so the name is looked
-// at anew, a few times at most. False when refused; exists says whether
-// there is a file, and existing is then its status.
-bool find_target(const char* path, struct stat& existing, bool& exists)
-{
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        exists = status_of(path, existing);
-        if (!exists && errno != ENOENT) {
-            return refuse(errno == ELOOP ? "cannot follow its links" : "cannot replace it", errno);
-        }
-        if (exists && S_ISDIR(existing.st_mode)) {
-            return refuse("cannot replace it", EISDIR);
-        }
-        if (exists && !S_ISREG(existing.st_mode)) {
-            return refuse("cannot replace it, as it is not a regular file", 0);
-        }
-        if (!follow_links()) {
-            return false;
-        }
-        struct stat target;
-        if (!exists || (status_of(replacement.target, target) && target.st_dev == existing.st_dev &&
-                        target.st_ino == existing.st_ino)) {
-            return true;
-        }
-    }
-    return refuse("cannot follow its links to the file they name", 0);
-}
-
 // The name led to no file when we looked, yet it is a link: to a file not
 // there yet, which "> name" would create. The link was read after the
 // look, though, and one slipped in between must not send the page wherever
 // it points. So the system itself follows the name, with the care it takes
 // over links in shared folders, and makes the file there as ">" would:
 // empty, and left so should the run fail later. The file the links' texts
-// lead to must be that one. Its status goes to made: a file that was there
-// after all (one slipped in with the link) keeps its owner and mode.
+// lead to must then be that one (target_is). Its status goes to made: a
+// file that was there after all (one slipped in with the link) keeps its
+// owner and mode.
 bool create_through_name(struct stat& made)
 {
     const int file = open(replacement.named, O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
     if (file < 0) {
         return refuse("cannot replace it", errno);
     }
-    struct stat reached;
     const bool known = fstat(file, &made) == 0;
     close(file);
     if (known && !S_ISREG(made.st_mode)) {
         return refuse("cannot replace it, as it is not a regular file", 0);
     }
-    const bool same = known && status_of(replacement.target, reached) && reached.st_dev == made.st_dev &&
-                      reached.st_ino == made.st_ino;
-    return same || refuse("cannot follow its links to the file they name", 0);
+    return known || refuse("cannot follow its links to the file they name", 0);
+}
+
+// Whether the file the links' texts lead to, the one the rename replaces,
+// is the file the system reached through the name (reached, which becomes
+// that file's status). A link found there now is not followed: it was no
+// link when its text was read. Another run that renames its page over the
+// file changes both alike, so where they differ both are looked at again,
+// a few times at most; the links are not read again, so a link pointed
+// elsewhere after its text was read is refused.
+bool target_is(struct stat& reached)
+{
+    for (int look = 1;; ++look) {
+        struct stat target;
+        if (status_of(replacement.target, target, O_NOFOLLOW) && target.st_dev == reached.st_dev &&
+            target.st_ino == reached.st_ino) {
+            return true;
+        }
+        if (look == 3 || !status_of(replacement.named, reached)) {
+            return refuse("cannot follow its links to the file they name", 0);
+        }
+        if (!S_ISREG(reached.st_mode)) {
+            return refuse("cannot replace it, as it is not a regular file", 0);
+        }
+    }
 }
 
 // Gives the temporary file what the replaced one had: its owner and group
@@ -243,9 +232,23 @@ std::FILE* begin_replacement(const char* path)
         refuse("cannot replace it", ENOENT);
         return nullptr;
     }
+    // What the name is, as the system resolves it: a folder, a device, or a
+    // pipe reached through /dev/stdout is no file to replace.
     struct stat existing;
-    bool exists = false;
-    if (!find_target(path, existing, exists)) {
+    bool exists = status_of(path, existing);
+    if (!exists && errno != ENOENT) {
+        refuse(errno == ELOOP ? "cannot follow its links" : "cannot replace it", errno);
+        return nullptr;
+    }
+    if (exists && S_ISDIR(existing.st_mode)) {
+        refuse("cannot replace it", EISDIR);
+        return nullptr;
+    }
+    if (exists && !S_ISREG(existing.st_mode)) {
+        refuse("cannot replace it, as it is not a regular file", 0);
+        return nullptr;
+    }
+    if (!follow_links()) {
         return nullptr;
     }
     if (!exists && !texts_equal(replacement.target, path)) {
@@ -253,6 +256,9 @@ std::FILE* begin_replacement(const char* path)
             return nullptr;
         }
         exists = true;
+    }
+    if (exists && !target_is(existing)) {
+        return nullptr;
     }
     replacement.folder_length = folder_length_of(replacement.target);
     if (!create_temporary()) {

@@ -50,16 +50,18 @@
 //                                      after the read.
 //   SOLDEK_TEST_REPOINT_LINK=<text>    that link is made to name <text>
 //                                      instead, just after the read.
-//   SOLDEK_TEST_RENAME_FROM=<file>     just before the first read of a link
-//   SOLDEK_TEST_RENAME_TO=<name>       outside /proc, <file> is renamed to
-//                                      <name>, once: as another run renames
-//                                      its page over the file, or as a link
-//                                      is swapped in, after the program
-//                                      looked at the name.
-//   SOLDEK_TEST_FLIP_LINK=<a>:<b>      just before each read of a link whose
-//                                      text is <a> or <b>, it is made to
-//                                      name the other: a link that changes
-//                                      each time the program reads it.
+//   SOLDEK_TEST_RENAME_FROM=<file>     <file> is renamed to <name>, once:
+//   SOLDEK_TEST_RENAME_TO=<name>       as another run renames its page over
+//                                      the file, or as a link is swapped in,
+//                                      after the program looked at the name;
+//   SOLDEK_TEST_RENAME_AT=<when>       when: before-read (the default) or
+//                                      after-read, just before or after the
+//                                      first read of a link outside /proc;
+//                                      after-create, just after a file is
+//                                      opened to be created without O_EXCL.
+//   SOLDEK_TEST_FLIP_LINK=<a>:<b>      a link whose text is <a> or <b> names
+//                                      the other while the program reads it,
+//                                      and is put back just after.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -215,14 +217,16 @@ void slip_out_link(const char* path, bool slipped)
     errno = saved;
 }
 
-// Renames SOLDEK_TEST_RENAME_FROM to SOLDEK_TEST_RENAME_TO, once, before
-// the first read of a link outside /proc.
-void rename_before_link_read(const char* path)
+// Renames SOLDEK_TEST_RENAME_FROM to SOLDEK_TEST_RENAME_TO, once, at the
+// moment SOLDEK_TEST_RENAME_AT names, when.
+void rename_at(const char* when, const char* path)
 {
     static bool renamed = false;
     const char* from = std::getenv("SOLDEK_TEST_RENAME_FROM");
     const char* to = std::getenv("SOLDEK_TEST_RENAME_TO");
-    if (from == nullptr || to == nullptr || renamed || std::strncmp(path, "/proc/", 6) == 0) {
+    const char* at = std::getenv("SOLDEK_TEST_RENAME_AT");
+    if (from == nullptr || to == nullptr || renamed ||
+        std::strcmp(at != nullptr ? at : "before-read", when) != 0 || std::strncmp(path, "/proc/", 6) == 0) {
         return;
     }
     renamed = true;
@@ -232,14 +236,16 @@ void rename_before_link_read(const char* path)
 }
 
 // Points the link at path to the other text of SOLDEK_TEST_FLIP_LINK when
-// it names one of them.
-void flip_link(const char* path, ssize_t (*real_readlink)(const char*, char*, std::size_t))
+// it names one of them; true when it did.
+bool flip_link(const char* path)
 {
     const char* texts = std::getenv("SOLDEK_TEST_FLIP_LINK");
     const char* colon = texts != nullptr ? std::strchr(texts, ':') : nullptr;
     if (colon == nullptr) {
-        return;
+        return false;
     }
+    const auto real_readlink = next<ssize_t (*)(const char*, char*, std::size_t)>("readlink");
+    bool flipped = false;
     const int saved = errno;
     char text[256];
     const ssize_t length = real_readlink(path, text, sizeof text - 1);
@@ -255,10 +261,11 @@ void flip_link(const char* path, ssize_t (*real_readlink)(const char*, char*, st
             std::snprintf(other, sizeof other, "%.*s", static_cast<int>(first_length), texts);
         }
         if (other[0] != '\0' && unlink(path) == 0) {
-            (void)symlink(other, path);
+            flipped = symlink(other, path) == 0;
         }
     }
     errno = saved;
+    return flipped;
 }
 
 // A read of the link at path by read, as the program's own readlink and its
@@ -270,11 +277,15 @@ template <typename Read> ssize_t read_link(const char* path, Read read)
         errno = ENOENT;
         return -1;
     }
-    rename_before_link_read(path);
-    flip_link(path, next<ssize_t (*)(const char*, char*, std::size_t)>("readlink"));
+    rename_at("before-read", path);
+    const bool flipped = flip_link(path);
     const bool slipped = slip_in_link(path);
     const ssize_t length = read();
     slip_out_link(path, slipped);
+    if (flipped) {
+        (void)flip_link(path);
+    }
+    rename_at("after-read", path);
     return length;
 }
 
@@ -298,6 +309,9 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
         return -1;
     }
     const int file = next<int (*)(const char*, int, ...)>(real_name)(path, flags, mode);
+    if (file >= 0 && (flags & O_CREAT) != 0 && (flags & O_EXCL) == 0) {
+        rename_at("after-create", path);
+    }
     note_open(path, file);
     return file;
 }

@@ -360,27 +360,37 @@ TEST(ProgramOutput, ALinkToADeviceSlippedInIsNoFileToReplace)
     }
 }
 
-// The name changes between the program's look at it and its reading of its
-// links: another run renames its page over the file, or the link is pointed
-// elsewhere. The name is looked at anew, and the page replaces the file it
-// leads to then, taking that file's mode; a name that keeps changing is
-// refused, and every file keeps what it held.
-TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAnew)
+// The name changes after the program looked at it: another run renames its
+// page over the file, or a link is swapped in or pointed elsewhere. The
+// page replaces the file that the system reaches through the name and that
+// the links' texts, as read, lead to, taking that file's mode; where the
+// two keep differing the run is refused, and every file keeps what it held.
+TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAgain)
 {
     struct Case {
         const char* what;
-        bool linked;      // CAL.ANS -> boards/A; or CAL.ANS is the file
-        const char* from; // renamed to `to` just after the look, or nullptr
+        const char* link; // CAL.ANS is a link with this text; or nullptr, the file itself
+        const char* from; // renamed to `to` at the moment `at` names, or nullptr
         const char* to;
+        const char* at;
         const char* flip;  // SOLDEK_TEST_FLIP_LINK, or nullptr
         const char* paged; // the file that gets the page, or nullptr
     };
     const Case cases[] = {
-        {"another run's page renamed over the file", false, "other-run", "CAL.ANS", nullptr, "CAL.ANS"},
-        {"another run's page renamed over the file a link names", true, "boards/other-run", "boards/A",
-         nullptr, "boards/A"},
-        {"the link pointed elsewhere", true, "relink", "CAL.ANS", nullptr, "boards/B"},
-        {"a link that changes each time it is read", true, nullptr, nullptr, "boards/A:boards/B", nullptr},
+        {"another run's page renamed over the file", nullptr, "other-run", "CAL.ANS", "before-read", nullptr,
+         "CAL.ANS"},
+        {"the same, after the program read that it is no link", nullptr, "other-run", "CAL.ANS", "after-read",
+         nullptr, "CAL.ANS"},
+        {"another run's page renamed over the file a link names", "boards/A", "boards/other-run", "boards/A",
+         "before-read", nullptr, "boards/A"},
+        {"the same, for a file the program made through the link", "boards/C", "boards/other-run", "boards/C",
+         "after-create", nullptr, "boards/C"},
+        {"the link pointed elsewhere before the program read it", "boards/A", "relink", "CAL.ANS",
+         "before-read", nullptr, "boards/B"},
+        {"a link swapped in after the program read that the name is none", nullptr, "relink", "CAL.ANS",
+         "after-read", nullptr, nullptr},
+        {"a link that names another file while the program reads it", "boards/A", nullptr, nullptr, nullptr,
+         "boards/A:boards/B", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -392,7 +402,7 @@ TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAnew)
                                                 {"boards/B", "precious\n"},
                                                 {"other-run", "other run\n"},
                                                 {"boards/other-run", "other run\n"}};
-        if (!c.linked) {
+        if (c.link == nullptr) {
             held["CAL.ANS"] = "yesterday\n";
         }
         for (const auto& [file, bytes] : held) {
@@ -400,16 +410,21 @@ TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAnew)
             ASSERT_EQ(chmod((dir + "/" + file).c_str(), bytes == "yesterday\n" ? 0600 : 0640), 0);
         }
         ASSERT_EQ(symlink("boards/B", (dir + "/relink").c_str()), 0);
-        if (c.linked) {
-            ASSERT_EQ(symlink("boards/A", (dir + "/CAL.ANS").c_str()), 0);
+        if (c.link != nullptr) {
+            ASSERT_EQ(symlink(c.link, (dir + "/CAL.ANS").c_str()), 0);
         }
         std::vector<std::string> faults;
+        bool link_at_the_end = c.link != nullptr;
         if (c.from != nullptr) {
             faults.push_back("SOLDEK_TEST_RENAME_FROM=" + dir + "/" + c.from);
             faults.push_back("SOLDEK_TEST_RENAME_TO=" + dir + "/" + c.to);
+            faults.push_back(std::string("SOLDEK_TEST_RENAME_AT=") + c.at);
             if (held.count(c.from) != 0) {
                 held[c.to] = held[c.from];
                 held.erase(c.from);
+            } else {
+                held.erase(c.to); // the link takes the name
+                link_at_the_end = true;
             }
         }
         if (c.flip != nullptr) {
@@ -429,9 +444,9 @@ TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAnew)
             EXPECT_EQ(result.err, "soldek: " + name + ": cannot follow its links to the file they name\n");
         }
         for (const auto& [file, bytes] : held) {
-            EXPECT_EQ(read_file_bytes(dir + "/" + file), bytes) << file;
+            EXPECT_TRUE(read_file_bytes(dir + "/" + file) == bytes) << file << " holds what it should";
         }
-        if (c.linked) {
+        if (link_at_the_end) {
             char text[64] = {};
             EXPECT_GT(readlink(name.c_str(), text, sizeof text - 1), 0) << "the link stays";
         }
