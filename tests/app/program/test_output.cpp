@@ -375,22 +375,26 @@ TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAgain)
         const char* at;
         const char* flip;  // SOLDEK_TEST_FLIP_LINK, or nullptr
         const char* paged; // the file that gets the page, or nullptr
+        const char* err;   // when none does: after "soldek: <name>: "
     };
+    const char* const changed = "cannot follow its links to the file they name";
     const Case cases[] = {
         {"another run's page renamed over the file", nullptr, "other-run", "CAL.ANS", "before-read", nullptr,
-         "CAL.ANS"},
+         "CAL.ANS", nullptr},
         {"the same, after the program read that it is no link", nullptr, "other-run", "CAL.ANS", "after-read",
-         nullptr, "CAL.ANS"},
+         nullptr, "CAL.ANS", nullptr},
         {"another run's page renamed over the file a link names", "boards/A", "boards/other-run", "boards/A",
-         "before-read", nullptr, "boards/A"},
+         "before-read", nullptr, "boards/A", nullptr},
         {"the same, for a file the program made through the link", "boards/C", "boards/other-run", "boards/C",
-         "after-create", nullptr, "boards/C"},
+         "after-create", nullptr, "boards/C", nullptr},
         {"the link pointed elsewhere before the program read it", "boards/A", "relink", "CAL.ANS",
-         "before-read", nullptr, "boards/B"},
+         "before-read", nullptr, "boards/B", nullptr},
         {"a link swapped in after the program read that the name is none", nullptr, "relink", "CAL.ANS",
-         "after-read", nullptr, nullptr},
+         "after-read", nullptr, nullptr, changed},
+        {"a FIFO renamed over the file after the program read that it is no link", nullptr, "fifo", "CAL.ANS",
+         "after-read", nullptr, nullptr, "cannot replace it, as it is not a regular file"},
         {"a link that names another file while the program reads it", "boards/A", nullptr, nullptr, nullptr,
-         "boards/A:boards/B", nullptr},
+         "boards/A:boards/B", nullptr, changed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -410,6 +414,7 @@ TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAgain)
             ASSERT_EQ(chmod((dir + "/" + file).c_str(), bytes == "yesterday\n" ? 0600 : 0640), 0);
         }
         ASSERT_EQ(symlink("boards/B", (dir + "/relink").c_str()), 0);
+        ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
         if (c.link != nullptr) {
             ASSERT_EQ(symlink(c.link, (dir + "/CAL.ANS").c_str()), 0);
         }
@@ -423,8 +428,8 @@ TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAgain)
                 held[c.to] = held[c.from];
                 held.erase(c.from);
             } else {
-                held.erase(c.to); // the link takes the name
-                link_at_the_end = true;
+                held.erase(c.to); // the link or the FIFO takes the name
+                link_at_the_end = std::string(c.from) == "relink";
             }
         }
         if (c.flip != nullptr) {
@@ -441,7 +446,7 @@ TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAgain)
             EXPECT_EQ(mode_of(dir + "/" + c.paged), 0640U) << "the mode of the file replaced";
         } else {
             EXPECT_EQ(result.status, 1);
-            EXPECT_EQ(result.err, "soldek: " + name + ": cannot follow its links to the file they name\n");
+            EXPECT_EQ(result.err, "soldek: " + name + ": " + c.err + "\n");
         }
         for (const auto& [file, bytes] : held) {
             EXPECT_TRUE(read_file_bytes(dir + "/" + file) == bytes) << file << " holds what it should";
@@ -449,6 +454,11 @@ TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAgain)
         if (link_at_the_end) {
             char text[64] = {};
             EXPECT_GT(readlink(name.c_str(), text, sizeof text - 1), 0) << "the link stays";
+        }
+        if (c.from != nullptr && std::string(c.from) == "fifo") {
+            struct stat status {};
+            EXPECT_EQ(lstat(name.c_str(), &status), 0);
+            EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the FIFO stays";
         }
         // No temporary file is left in either folder.
         for (const std::string& folder : {dir, dir + "/boards"}) {
