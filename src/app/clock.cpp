@@ -30,11 +30,13 @@ Today local_today(std::time_t now)
 
 Today today_from_clock()
 {
-    // A clock that fails gives (time_t) -1 and says why in errno; without a
-    // reason, -1 is the last second of 1969.
+    // A clock that fails gives (time_t) -1 with EOVERFLOW, the one failure
+    // time() has: its seconds do not fit in a time_t. Any other -1 is the
+    // last second of 1969, whatever errno a library wrapping the clock may
+    // have left behind.
     errno = 0;
     const std::time_t now = std::time(nullptr);
-    if (now == static_cast<std::time_t>(-1) && errno != 0) {
+    if (now == static_cast<std::time_t>(-1) && errno == EOVERFLOW) {
         return {DateStatus::unreadable, {}};
     }
     return local_today(now);

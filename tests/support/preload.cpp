@@ -2,12 +2,16 @@
 // injected by preloading this library. Each is switched on by an
 // environment variable of the tests; without any, the library changes
 // nothing. An <error> is the name of an errno value: EIO, ENOSPC, EMFILE,
-// ENFILE, ENOMEM, EXDEV, EACCES, EPERM, EINVAL.
+// ENFILE, ENOMEM, EXDEV, EACCES, EPERM, EINVAL, ENOENT.
 //
 //   SOLDEK_TEST_CLOCK=<seconds>|fail   time() gives these seconds since 1970,
 //                                      or fails: -1 with errno EOVERFLOW, as
 //                                      when they do not fit in a time_t.
 //                                      Unset: the real clock.
+//   SOLDEK_TEST_CLOCK_ERRNO=<error>    time() that does not fail leaves
+//                                      errno so, as a library wrapping the
+//                                      clock may after a file it could not
+//                                      open.
 //   SOLDEK_TEST_FAIL_CLOSE=1           closing standard output fails with EIO
 //                                      after the real close, as on a network
 //                                      file system.
@@ -92,9 +96,9 @@ int fault(const char* name)
         const char* name;
         int error;
     };
-    static constexpr Named errors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EMFILE", EMFILE},
-                                       {"ENFILE", ENFILE}, {"ENOMEM", ENOMEM}, {"EXDEV", EXDEV},
-                                       {"EACCES", EACCES}, {"EPERM", EPERM},   {"EINVAL", EINVAL}};
+    static constexpr Named errors[] = {
+        {"EIO", EIO},     {"ENOSPC", ENOSPC}, {"EMFILE", EMFILE}, {"ENFILE", ENFILE}, {"ENOMEM", ENOMEM},
+        {"EXDEV", EXDEV}, {"EACCES", EACCES}, {"EPERM", EPERM},   {"EINVAL", EINVAL}, {"ENOENT", ENOENT}};
     for (const Named& error : errors) {
         if (std::strcmp(value, error.name) == 0) {
             return error.error;
@@ -166,6 +170,9 @@ template <typename Time> Time clock_now(Time* out, const char* real_name)
         errno = EOVERFLOW;
     } else {
         now = static_cast<Time>(std::strtoll(value, nullptr, 10));
+    }
+    if (const int left = fault("SOLDEK_TEST_CLOCK_ERRNO"); left != 0 && errno != EOVERFLOW) {
+        errno = left; // as a library that wraps the clock may leave it
     }
     if (out != nullptr) {
         *out = now;

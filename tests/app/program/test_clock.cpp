@@ -26,18 +26,21 @@ TEST(ProgramClock, TodaysPageIsThePageOfTodaysDate)
     }
 }
 
-// time() gives -1 both when it fails, with a reason in errno, and for the
-// last second of 1969, without one: that second is a day like any other.
+// time() gives -1 both when it fails, with EOVERFLOW, and for the last
+// second of 1969: that second is a day like any other, also where a library
+// wrapping the clock leaves another errno behind.
 TEST(ProgramClock, TheLastSecondOf1969IsADay)
 {
-    for (const char* mode : {"TEXT", "ANSI", "PCB", "UTF8"}) {
-        const ProgramResult clock =
-            run_shell(program_with(soldek_binary, {"TZ=UTC0", "SOLDEK_TEST_CLOCK=-1"}) + " " + mode);
-        const ProgramResult dated =
-            run_shell(program_command(soldek_binary) + " " + mode + " --date 1969-12-31");
-        EXPECT_EQ(clock.status, 0) << mode << ": " << clock.err;
-        EXPECT_EQ(dated.status, 0) << mode << ": " << dated.err;
-        EXPECT_TRUE(clock.out == dated.out) << mode;
+    for (const char* left : {"SOLDEK_TEST_UNUSED=1", "SOLDEK_TEST_CLOCK_ERRNO=ENOENT"}) {
+        for (const char* mode : {"TEXT", "ANSI", "PCB", "UTF8"}) {
+            const ProgramResult clock = run_shell(
+                program_with(soldek_binary, {"TZ=UTC0", "SOLDEK_TEST_CLOCK=-1", left}) + " " + mode);
+            const ProgramResult dated =
+                run_shell(program_command(soldek_binary) + " " + mode + " --date 1969-12-31");
+            EXPECT_EQ(clock.status, 0) << left << ", " << mode << ": " << clock.err;
+            EXPECT_EQ(dated.status, 0) << mode << ": " << dated.err;
+            EXPECT_TRUE(clock.out == dated.out) << left << ", " << mode;
+        }
     }
 }
 
