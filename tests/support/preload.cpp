@@ -180,6 +180,15 @@ template <typename Time> Time clock_now(Time* out, const char* real_name)
     return now;
 }
 
+// Renames from to to, as another process would: errno stays as the program
+// left it.
+void rename_behind_the_program(const char* from, const char* to)
+{
+    const int saved = errno;
+    (void)next<int (*)(const char*, const char*)>("rename")(from, to);
+    errno = saved;
+}
+
 // Renames the file SOLDEK_TEST_SWAP_CONFIG names over path, the first time
 // a configuration file is opened for more than a look.
 void swap_config(const char* path, int flags)
@@ -190,9 +199,7 @@ void swap_config(const char* path, int flags)
         return;
     }
     swapped = true;
-    const int saved = errno;
-    (void)next<int (*)(const char*, const char*)>("rename")(replacement, path);
-    errno = saved;
+    rename_behind_the_program(replacement, path);
 }
 
 // Makes the link SOLDEK_TEST_SLIP_IN_LINK names at path, once, where there
@@ -237,9 +244,7 @@ void rename_at(const char* when, const char* path)
         return;
     }
     renamed = true;
-    const int saved = errno;
-    (void)next<int (*)(const char*, const char*)>("rename")(from, to);
-    errno = saved;
+    rename_behind_the_program(from, to);
 }
 
 // Points the link at path to the other text of SOLDEK_TEST_FLIP_LINK when
