@@ -162,17 +162,15 @@ __attribute__((destructor)) void write_read_count()
 template <typename Time> Time clock_now(Time* out, const char* real_name)
 {
     const char* value = std::getenv("SOLDEK_TEST_CLOCK");
-    Time now = 0;
-    if (value == nullptr) {
-        now = next<Time (*)(Time*)>(real_name)(nullptr);
-    } else if (std::strcmp(value, "fail") == 0) {
-        now = static_cast<Time>(-1);
+    Time now = static_cast<Time>(-1);
+    if (value != nullptr && std::strcmp(value, "fail") == 0) {
         errno = EOVERFLOW;
     } else {
-        now = static_cast<Time>(std::strtoll(value, nullptr, 10));
-    }
-    if (const int left = fault("SOLDEK_TEST_CLOCK_ERRNO"); left != 0 && errno != EOVERFLOW) {
-        errno = left; // as a library that wraps the clock may leave it
+        now = value == nullptr ? next<Time (*)(Time*)>(real_name)(nullptr)
+                               : static_cast<Time>(std::strtoll(value, nullptr, 10));
+        if (const int left = fault("SOLDEK_TEST_CLOCK_ERRNO"); left != 0) {
+            errno = left; // as a library that wraps the clock may leave it
+        }
     }
     if (out != nullptr) {
         *out = now;
