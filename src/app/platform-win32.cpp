@@ -134,7 +134,34 @@ const wchar_t* wide_path(const char* path, wchar_t (&buffer)[wide_path_capacity]
 
 bool local_time(std::time_t now, std::tm& local)
 {
-    return localtime_s(&local, &now) == 0;
+    // Converted in the time zone Windows is set to, as the system's own
+    // clock shows the date. The C runtime's localtime_s would read TZ in its
+    // own form instead, taking a zone's name ("Europe/Berlin", as Cygwin's
+    // shells set it) for UTC, and it stops at the year 3000.
+    constexpr long long ticks_per_second = 10'000'000;        // FILETIME counts 100 ns
+    constexpr long long seconds_before_1970 = 11'644'473'600; // from 1601-01-01
+    constexpr long long latest = 0x7FFF'FFFF'FFFF'FFFF / ticks_per_second - seconds_before_1970;
+    const long long seconds = now;
+    if (seconds < -seconds_before_1970 || seconds > latest) {
+        return false;
+    }
+    const auto ticks = static_cast<unsigned long long>((seconds + seconds_before_1970) * ticks_per_second);
+    const FILETIME universal_ticks{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME universal{};
+    SYSTEMTIME here{};
+    if (FileTimeToSystemTime(&universal_ticks, &universal) == 0 ||
+        SystemTimeToTzSpecificLocalTime(nullptr, &universal, &here) == 0) {
+        return false;
+    }
+    local = std::tm{};
+    local.tm_year = here.wYear - 1900;
+    local.tm_mon = here.wMonth - 1;
+    local.tm_mday = here.wDay;
+    local.tm_hour = here.wHour;
+    local.tm_min = here.wMinute;
+    local.tm_sec = here.wSecond;
+    local.tm_wday = here.wDayOfWeek;
+    return true;
 }
 
 const char* own_path(char (&buffer)[path_capacity])

@@ -13,8 +13,10 @@
 // Linux's longest (PATH_MAX, 4096 bytes) fits many times over.
 inline constexpr std::size_t path_capacity = std::size_t{32768} * 3;
 
-// The broken-down local time of now; false when the system cannot give one
-// (a time whose year does not fit the system's calendar fields).
+// The local date and time of day of now, in the time zone the system keeps
+// (TZ on Linux, the zone Windows is set to); the day of the year and the
+// summer-time flag may be left 0. False when the system cannot give one (a
+// time whose year does not fit the system's calendar fields).
 bool local_time(std::time_t now, std::tm& local);
 
 // The program's own file, links resolved, into buffer; null when the

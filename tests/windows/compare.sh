@@ -3,10 +3,11 @@
 # Runs the Windows build (SOLDEK.EXE) under Wine beside the Linux build and
 # requires the same bytes from both (tests/checks/compare.sh): every mode on
 # days from the first the program draws to the last, without and with a
-# configuration file beside the program, the messages, and one run through
-# Wine's clock (libfaketime reaches it). Then what only Windows has: a
-# program named in lower case, folders named in Cyrillic and Japanese and
-# paths longer than 260 characters, and --output with Windows paths.
+# configuration file beside the program, the messages, and runs through
+# Wine's clock (libfaketime reaches it), up to the last year and in named
+# time zones. Then what only Windows has: a program named in lower case,
+# folders named in Cyrillic and Japanese and paths longer than 260
+# characters, --output with Windows paths, environment names without case.
 # Needs wine, faketime and the mingw-w64 cross compiler.
 #
 #   tests/windows/compare.sh [LINUX PROGRAM]
@@ -51,6 +52,26 @@ clock_date=2024-02-29
 linux_clock=(faketime "$clock_date 12:00:00" "$work/linux/soldek")
 windows_clock=(faketime "$clock_date 12:00:00" wine "$work/windows/SOLDEK.EXE")
 compare_clock "$clock_date" linux_clock windows_clock linux
+
+# Windows turns the clock into a date in the zone it is set to, past the C
+# runtime's last year (3000) and up to the program's last day.
+for clock_date in 3001-06-01 9999-12-31; do
+  linux_clock=(faketime "$clock_date 12:00:00" "$work/linux/soldek")
+  windows_clock=(faketime "$clock_date 12:00:00" wine "$work/windows/SOLDEK.EXE")
+  compare_clock "$clock_date" linux_clock windows_clock linux
+done
+# A zone's name in TZ, as Cygwin's shells set it, is not read as UTC: at
+# 17:30 UTC on the last day of 2023 it is already 2024 in Tokyo. Wine sets
+# its Windows zone from the Unix TZ of the program's process.
+at_half_past_five=$(($(date -u -d '2023-12-31 17:30:00' +%s) - $(date +%s)))
+linux_zoned=(faketime -f "$at_half_past_five" "$work/linux/soldek")
+windows_zoned=(faketime -f "$at_half_past_five" wine "$work/windows/SOLDEK.EXE")
+for zone in Asia/Tokyo America/New_York; do
+  compare_run "TEXT through the clock at 17:30 UTC on 2023-12-31 in $zone" 0 linux_zoned windows_zoned TZ="$zone" -- TEXT
+  zone_date=$(TZ=$zone date -d '2023-12-31 17:30:00 UTC' +%F)
+  compare_check "TEXT through the clock in $zone is the page of $zone_date" \
+    cmp -s "$work/compare.candidate" <(TZ=UTC "$work/linux/soldek" TEXT --date "$zone_date")
+done
 
 # soldek.exe reads soldek.cfg beside it: the configuration file is found
 # whatever the case of the program's name.
