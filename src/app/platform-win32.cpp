@@ -95,18 +95,17 @@ const wchar_t* wide_path(const char* path, wchar_t (&buffer)[wide_path_capacity]
         return nullptr;
     }
     const wchar_t* const spelt = spelt_buffer;
-    const bool drive = ((spelt[0] >= L'A' && spelt[0] <= L'Z') || (spelt[0] >= L'a' && spelt[0] <= L'z')) &&
-                       spelt[1] == L':' && is_separator(spelt[2]);
-    const bool network =
-        is_separator(spelt[0]) && is_separator(spelt[1]) && spelt[2] != L'?' && spelt[2] != L'.';
+    const bool prefixed = is_separator(spelt[0]) && is_separator(spelt[1]) &&
+                          (spelt[2] == L'?' || spelt[2] == L'.') && is_separator(spelt[3]);
     const wchar_t* prefix = L"";
     const wchar_t* rest = spelt;
-    if (drive || network) {
+    if (!prefixed) {
         // Behind the prefix the system takes every name as it is spelt: "."
         // and "..", a '/' and a trailing dot would be names of their own. So
-        // the path is first made whole as the system makes any path whole,
-        // behind the room the longest prefix needs, and then the prefix is
-        // put before it.
+        // the path is first made whole as the system makes any path whole
+        // (a relative one, "C:page.ans" too, from the current folder of its
+        // drive), behind the room the longest prefix needs, and then the
+        // prefix is put before it.
         constexpr std::size_t room = 8;
         wchar_t* const whole = buffer + room;
         const DWORD length =
@@ -115,11 +114,12 @@ const wchar_t* wide_path(const char* path, wchar_t (&buffer)[wide_path_capacity]
             return nullptr;
         }
         // A device's name (NUL, CON, ...) is made whole as the device
-        // itself, "\\.\NUL", which takes no prefix.
-        const bool device =
-            is_separator(whole[0]) && is_separator(whole[1]) && whole[2] == L'.' && is_separator(whole[3]);
-        prefix = device ? L"" : drive ? L"\\\\?\\" : L"\\\\?\\UNC\\";
-        rest = drive || device ? whole : whole + 2;
+        // itself, "\\.\NUL", which takes no prefix; a network path
+        // "\\server\share\..." takes "\\?\UNC\" in place of its "\\".
+        const bool network = is_separator(whole[0]) && is_separator(whole[1]);
+        const bool device = network && whole[2] == L'.' && is_separator(whole[3]);
+        prefix = device ? L"" : network ? L"\\\\?\\UNC\\" : L"\\\\?\\";
+        rest = network && !device ? whole + 2 : whole;
     }
     std::size_t at = 0;
     for (; *prefix != L'\0'; ++prefix) {

@@ -7,14 +7,14 @@
 // The longest path Windows has, in UTF-16 units, with room for a prefix.
 inline constexpr std::size_t wide_path_capacity = 32768 + 8;
 
-// path in UTF-16 into buffer, with the prefix that lifts the old limit of
-// 260 characters: "\\?\C:\..." for a drive path, "\\?\UNC\server\..." for a
-// network one, each first made whole as the system makes a path without
-// the prefix ("." and ".." resolved, '/' read as '\', a trailing dot
-// dropped). A device's name in a folder (C:\BBS\NUL) becomes the device,
-// "\\.\NUL", without the prefix. Other forms (a relative path, one that
-// already has a prefix) are left as they are. Null when path is not UTF-8
-// or cannot be made whole.
+// path in UTF-16 into buffer, made whole as the system makes a path without
+// a prefix (from the current folder for a relative one, "." and ".."
+// resolved, '/' read as '\', a trailing dot dropped) and given the prefix
+// that lifts the old limit of 260 characters: "\\?\C:\..." for a drive path,
+// "\\?\UNC\server\..." for a network one. A device's name in a folder
+// (C:\BBS\NUL) becomes the device, "\\.\NUL", without the prefix. A path that
+// already has a prefix ("\\?\", "\\.\") is left as it is. Null when path is
+// not UTF-8 or cannot be made whole.
 const wchar_t* wide_path(const char* path, wchar_t (&buffer)[wide_path_capacity]);
 
 // The errno of a Windows error code (GetLastError), EIO for one without a

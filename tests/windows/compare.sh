@@ -101,9 +101,15 @@ done
 # temporary file left beside it. The Windows name of a Unix path is its
 # path on Wine's drive Z: (winepath cuts a path at 260 characters).
 windows_path() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
-output_replaces() { # folder, mode, the name given to --output, the folder it is run in[, the file's name]
-  local folder=$1 mode=$2 name=$3 file=${5:-CAL.OUT} status=0
-  printf 'yesterday\r\n' >"$folder/$file"
+hidden_files() { find "$1" -mindepth 1 -maxdepth 1 -name '.*' -printf '%f\n' | sort; }
+output_replaces() { # folder, mode, the name given to --output, the folder it is run in[, the file's name[, new]]
+  local folder=$1 mode=$2 name=$3 file=${5:-CAL.OUT} status=0 before
+  if [ "${6:-}" = new ]; then
+    rm -f "$folder/$file"
+  else
+    printf 'yesterday\r\n' >"$folder/$file"
+  fi
+  before=$(hidden_files "$4")
   (cd "$4" && wine "$work/windows/SOLDEK.EXE" "$mode" --date 2024-02-29 --output "$name") \
     >"$work/output.out" 2>"$work/output.err" || status=$?
   TZ=UTC "$work/linux/soldek" "$mode" --date 2024-02-29 >"$work/output.linux"
@@ -118,6 +124,10 @@ output_replaces() { # folder, mode, the name given to --output, the folder it is
   local left
   left=$(find "$folder" -maxdepth 1 -name ".$file.*" -o -maxdepth 1 -name '.soldek.*' | wc -l)
   [ "$left" -eq 0 ] || { echo "  $left temporary files left beside it"; return 1; }
+  [ "$folder" -ef "$4" ] || [ "$(hidden_files "$4")" = "$before" ] || {
+    echo "  left in the folder it was run in: $(hidden_files "$4" | tr '\n' ' ')"
+    return 1
+  }
 }
 mkdir -p "$work/display"
 for mode in ANSI PCB TEXT UTF8; do
@@ -133,6 +143,30 @@ compare_check "--output replaces a file in the folder named in Cyrillic and Japa
   output_replaces "$international" TEXT "$(windows_path "$international/CAL.OUT")" "$work"
 compare_check "--output replaces a file named from within the folder named in Cyrillic and Japanese" \
   output_replaces "$international" TEXT CAL.OUT "$international"
+
+# Named relative to a current folder, for a new file: the program's own
+# ("CAL.OUT", "sub\CAL.OUT", a relative path whose whole one is longer
+# than 260 characters), or a drive's ("C:page.ans" is C:\page.ans, C: having no
+# other current folder here). The new page is made beside the file, not in
+# the folder the program is run in: run from one on another file system
+# where there is one (/dev/shm), a page made there could not be moved into
+# place.
+elsewhere=$work
+if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(stat -c %d /dev/shm)" != "$(stat -c %d "$work")" ]; then
+  elsewhere=$(mktemp -d /dev/shm/soldek-compare.XXXXXX)
+  trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work" "$elsewhere"' EXIT
+fi
+compare_check "--output makes C:page.ans in the root of drive C:, run from another drive's folder" \
+  output_replaces "$WINEPREFIX/drive_c" TEXT 'C:page.ans' "$elsewhere" page.ans new
+mkdir -p "$work/display/sub"
+compare_check "--output makes CAL.OUT in the folder it is run in" \
+  output_replaces "$work/display" TEXT CAL.OUT "$work/display" CAL.OUT new
+compare_check "--output makes sub\CAL.OUT in a folder of the one it is run in" \
+  output_replaces "$work/display/sub" TEXT 'sub\CAL.OUT' "$work/display" CAL.OUT new
+long_relative=${long#"$work"/}
+compare_check "--output makes a file named by a relative path whose whole one has more than 260 characters" \
+  output_replaces "$long" PCB "${long_relative//\//\\}\\NEW.PCB" "$work" NEW.PCB new
+rm -r "$work/display/sub"
 
 # Named in full as cmd's ">" takes a name: through "..", ".", a '/', and
 # with a trailing dot, which the system drops.
