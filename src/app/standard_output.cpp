@@ -54,11 +54,21 @@ void report_bad_value(const char* option, const char* value, const char* problem
 
 int finish_output(std::FILE* out, int status)
 {
+    // Flushed and checked before the close: a C runtime may drop the
+    // error of the flush that a close makes (Wine's does, for a stream
+    // with a buffer of the caller's).
     errno = 0;
-    if (std::fclose(out) == 0) {
+    int error = 0;
+    if (std::fflush(out) != 0) {
+        error = errno != 0 ? errno : EIO;
+    }
+    errno = 0;
+    if (std::fclose(out) != 0 && error == 0) {
+        error = errno != 0 ? errno : EIO;
+    }
+    if (error == 0) {
         return status;
     }
-    const int error = errno != 0 ? errno : EIO;
     if (error == EPIPE) {
         return 1; // the reader has gone away, as with any filter
     }

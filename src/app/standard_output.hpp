@@ -26,7 +26,7 @@ void report_failure(const char* subject, const char* problem, int error);
 // the value is cut after 64 bytes, and control bytes in it show as '?'.
 void report_bad_value(const char* option, const char* value, const char* problem);
 
-// Closes out, which flushes it, and returns status, or 1 when a write
+// Flushes and closes out, and returns status, or 1 when a write
 // failed or the close reported an error (as network file systems do); the
 // failure is reported on standard error unless the reader has gone away.
 int finish_output(std::FILE* out, int status);

@@ -217,6 +217,19 @@ output_refused() {
 }
 compare_check "--output into a missing folder fails with status 1 and leaves nothing" output_refused
 
+# A page that cannot be written to standard output fails the run as on
+# Linux: status 1 and the reason, not a silent success.
+output_full() {
+  local status=0 linux_status=0
+  TZ=UTC wine "$work/windows/SOLDEK.EXE" TEXT --date 2024-02-29 >/dev/full 2>"$work/full.err" || status=$?
+  TZ=UTC "$work/linux/soldek" TEXT --date 2024-02-29 >/dev/full 2>"$work/full.linux" || linux_status=$?
+  if [ "$status" != 1 ] || [ "$linux_status" != 1 ] || ! cmp -s "$work/full.linux" "$work/full.err"; then
+    echo "  exit status $status, Linux $linux_status (expected 1); standard error: $(head -c 300 "$work/full.err")"
+    return 1
+  fi
+}
+compare_check "a full standard output fails the run with the reason" output_full
+
 # A configuration file that another program holds open for itself fails
 # the run: status 1, one line on standard error, no page. One that another
 # program has open too, but shares, is read as ever.
