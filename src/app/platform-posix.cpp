@@ -104,6 +104,11 @@ bool file_names_ignore_case()
     return false;
 }
 
+bool environment_names_ignore_case()
+{
+    return false;
+}
+
 OpenStatus open_config_file(const char* path, int& file)
 {
     // An editor that saves the file anew between the look and the open puts

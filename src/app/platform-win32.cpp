@@ -194,6 +194,11 @@ bool file_names_ignore_case()
     return true;
 }
 
+bool environment_names_ignore_case()
+{
+    return true;
+}
+
 OpenStatus open_config_file(const char* path, int& file)
 {
     const wchar_t* wide = wide_path(path, config_buffer);

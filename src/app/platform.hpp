@@ -33,6 +33,9 @@ bool is_path_separator(char c);
 
 // True where a file name's ".EXE" is matched without regard to case.
 bool file_names_ignore_case();
+// True where the names of environment variables are matched without regard
+// to case, so that no_color is NO_COLOR.
+bool environment_names_ignore_case();
 
 enum class OpenStatus {
     opened,  // a regular file, open for reading

@@ -11,6 +11,8 @@
 #include "screen/templates.hpp"
 #include "screen/text.hpp"
 
+#include <cstddef>
+
 namespace {
 
 char config_path[path_capacity];
@@ -126,12 +128,21 @@ int write_page(const CommandLine& command, std::FILE* out)
 
 } // namespace
 
-bool colour_declined(const char* const* environment)
+bool colour_declined(const char* const* environment, bool names_ignore_case)
 {
+    static constexpr char name[] = "NO_COLOR=";
     for (; environment != nullptr && *environment != nullptr; ++environment) {
-        const char* const value = **environment == 'N' ? after_prefix(*environment, "NO_COLOR=") : nullptr;
-        if (value != nullptr) {
-            return *value != '\0';
+        const char* const entry = *environment;
+        std::size_t at = 0;
+        for (; name[at] != '\0'; ++at) {
+            const char c = entry[at];
+            const bool lower = names_ignore_case && c >= 'a' && c <= 'z';
+            if ((lower ? static_cast<char>(c - 'a' + 'A') : c) != name[at]) {
+                break;
+            }
+        }
+        if (name[at] == '\0') {
+            return entry[at] != '\0';
         }
     }
     return false;
@@ -188,7 +199,8 @@ int run(const CommandLine& command, const RunInputs& inputs, std::FILE* out)
     if (!day_to_draw(command, inputs, date)) {
         return 1;
     }
-    use_template_for(command.mode, command.mode != OutputMode::UTF8 || !colour_declined(inputs.environment));
+    use_template_for(command.mode, command.mode != OutputMode::UTF8 ||
+                                       !colour_declined(inputs.environment, environment_names_ignore_case()));
     compose_page(date);
     // Without its own path the program cannot tell where it stands, and
     // reads no configuration at all.

@@ -25,8 +25,9 @@ int run(const CommandLine& command, const RunInputs& inputs, std::FILE* out);
 // Whether the run writes anything to out (all but a page for --output).
 bool writes_to_standard_output(const CommandLine& command);
 
-// Whether the environment asks for no colour: NO_COLOR set and not empty.
-bool colour_declined(const char* const* environment);
+// Whether the environment asks for no colour: NO_COLOR set and not empty,
+// the name in any case where the system's names ignore it (Windows).
+bool colour_declined(const char* const* environment, bool names_ignore_case);
 
 // Makes the template of mode the current image, for the mode's writer; the
 // UTF8 mode without colour draws on the plain one.

@@ -1,6 +1,7 @@
 // The page for a UTF-8 terminal: the ANSI page (or, without colour, the
 // TEXT page) with no clear-screen, LF line ends, and every character in
 // UTF-8 as iconv's CP437 table maps it.
+#include "app/run.hpp"
 #include "output/rows.hpp"
 #include "output/utf8.hpp"
 
@@ -160,6 +161,7 @@ TEST(Utf8, NoColorAsksForTheTextPageAndOnlyTheUtf8ModeReadsIt)
         {"NO_COLOR set empty", {"NO_COLOR="}, colour},
         {"the first of two, as getenv reads them", {"NO_COLOR=", "NO_COLOR=1"}, colour},
         {"no NO_COLOR", {"NO_COLORS=1", "XNO_COLOR=1"}, colour},
+        {"no_color, another name where names have case", {"no_color=1"}, colour},
     };
     for (const Case& c : cases) {
         const std::string page = with("UTF8", c.environment);
@@ -169,6 +171,34 @@ TEST(Utf8, NoColorAsksForTheTextPageAndOnlyTheUtf8ModeReadsIt)
     for (const char* mode : {"ANSI", "PCB", "TEXT"}) {
         EXPECT_EQ(with(mode, {"NO_COLOR=1"}), render_page(mode, {1994, 12, 21})) << mode;
     }
+}
+
+// Where the system's names ignore case (Windows), no_color is NO_COLOR; the
+// rest of the rule is the same both ways.
+TEST(Utf8, NoColorsNameIgnoresCaseOnlyWhereTheSystemsNamesDo)
+{
+    struct Case {
+        std::vector<const char*> environment;
+        bool declined_with_case;
+        bool declined_ignoring_case;
+    };
+    const Case cases[] = {
+        {{"NO_COLOR=1"}, true, true},
+        {{"no_color=1"}, false, true},
+        {{"No_Color=yes"}, false, true},
+        {{"no_color="}, false, false},
+        {{"no_color=", "NO_COLOR=1"}, true, false}, // the first of the name, as the system reads it
+        {{"no_colour=1", "NO_COLORS=1", "NO@COLOR=1", "no_colo"}, false, false},
+        {{"HOME=/x", "PATH=/bin"}, false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> environment = c.environment;
+        environment.push_back(nullptr);
+        EXPECT_EQ(colour_declined(environment.data(), false), c.declined_with_case) << c.environment.front();
+        EXPECT_EQ(colour_declined(environment.data(), true), c.declined_ignoring_case)
+            << c.environment.front();
+    }
+    EXPECT_FALSE(colour_declined(nullptr, true));
 }
 
 } // namespace

@@ -230,6 +230,15 @@ output_full() {
 }
 compare_check "a full standard output fails the run with the reason" output_full
 
+# Windows' environment names have no case: no_color is NO_COLOR.
+no_color_any_case() {
+  env -u NO_COLOR no_color=1 TZ=UTC wine "$work/windows/SOLDEK.EXE" UTF8 --date 1994-12-21 >"$work/no_color.out"
+  env NO_COLOR=1 TZ=UTC "$work/linux/soldek" UTF8 --date 1994-12-21 >"$work/no_color.linux"
+  cmp -s "$work/no_color.linux" "$work/no_color.out" ||
+    { compare_report "the page" "$work/no_color.linux" "$work/no_color.out"; return 1; }
+}
+compare_check "no_color=1 asks the UTF8 mode for no colour" no_color_any_case
+
 # A configuration file that another program holds open for itself fails
 # the run: status 1, one line on standard error, no page. One that another
 # program has open too, but shares, is read as ever.
