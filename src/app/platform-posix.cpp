@@ -164,6 +164,11 @@ void close_file(int file)
 
 void set_binary_mode(std::FILE* /*out*/) {}
 
+int write_errno(int error)
+{
+    return error;
+}
+
 char** arguments_in_utf8(int& /*argc*/, char** argv)
 {
     return argv;

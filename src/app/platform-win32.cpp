@@ -7,6 +7,7 @@
 #include "app/wide_path-win32.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <io.h>
@@ -252,6 +253,16 @@ void set_binary_mode(std::FILE* out)
     // No translation of LF into CR LF: the writers end every line as the
     // page wants it.
     _setmode(_fileno(out), _O_BINARY);
+}
+
+int write_errno(int error)
+{
+    // The system's error stays in _doserrno: a pipe being closed, or with
+    // no process at its other end, is a reader that has gone away.
+    const unsigned long system_error = _doserrno;
+    const bool reader_gone = system_error == ERROR_BROKEN_PIPE || system_error == ERROR_NO_DATA ||
+                             system_error == ERROR_PIPE_NOT_CONNECTED;
+    return error == EINVAL && reader_gone ? EPIPE : error;
 }
 
 char** arguments_in_utf8(int& argc, char** argv)

@@ -55,6 +55,11 @@ void close_file(int file);
 // Makes out a byte stream: binary mode where the system translates text.
 void set_binary_mode(std::FILE* out);
 
+// The errno of a write to a stream that has just failed with error: EPIPE
+// where the reader of a pipe has gone away, which Windows' C runtime
+// reports as EINVAL; error itself otherwise.
+int write_errno(int error);
+
 // The command line's arguments in UTF-8, as the program takes paths: argv
 // itself where it is so (Linux); on Windows, whose argv is in the ANSI code
 // page, the system's wide command line converted, with argc set to match.

@@ -60,11 +60,11 @@ int finish_output(std::FILE* out, int status)
     errno = 0;
     int error = 0;
     if (std::fflush(out) != 0) {
-        error = errno != 0 ? errno : EIO;
+        error = errno != 0 ? write_errno(errno) : EIO;
     }
     errno = 0;
     if (std::fclose(out) != 0 && error == 0) {
-        error = errno != 0 ? errno : EIO;
+        error = errno != 0 ? write_errno(errno) : EIO;
     }
     if (error == 0) {
         return status;

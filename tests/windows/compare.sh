@@ -230,6 +230,23 @@ output_full() {
 }
 compare_check "a full standard output fails the run with the reason" output_full
 
+# A reader that has gone away ends the run with status 1 and no message, as
+# on Linux with SIGPIPE ignored: the program starts writing only after the
+# reader has left.
+reader_gone() {
+  {
+    sleep 0.5
+    local status=0
+    TZ=UTC wine "$work/windows/SOLDEK.EXE" UTF8 --date 2024-02-29 2>"$work/gone.err" || status=$?
+    echo "$status" >"$work/gone.status"
+  } | :
+  if [ "$(cat "$work/gone.status")" != 1 ] || [ -s "$work/gone.err" ]; then
+    echo "  exit status $(cat "$work/gone.status") (expected 1); standard error: $(head -c 300 "$work/gone.err")"
+    return 1
+  fi
+}
+compare_check "a reader that has gone away ends the run with status 1, silently" reader_gone
+
 # Windows' environment names have no case: no_color is NO_COLOR.
 no_color_any_case() {
   env -u NO_COLOR no_color=1 TZ=UTC wine "$work/windows/SOLDEK.EXE" UTF8 --date 1994-12-21 >"$work/no_color.out"
