@@ -60,15 +60,17 @@ for clock_date in 3001-06-01 9999-12-31; do
   windows_clock=(faketime "$clock_date 12:00:00" wine "$work/windows/SOLDEK.EXE")
   compare_clock "$clock_date" linux_clock windows_clock linux
 done
-# A zone's name in TZ, as Cygwin's shells set it, is not read as UTC: at
-# 17:30 UTC on the last day of 2023 it is already 2024 in Tokyo. Wine sets
-# its Windows zone from the Unix TZ of the program's process.
-at_half_past_five=$(($(date -u -d '2023-12-31 17:30:00' +%s) - $(date +%s)))
-linux_zoned=(faketime -f "$at_half_past_five" "$work/linux/soldek")
-windows_zoned=(faketime -f "$at_half_past_five" wine "$work/windows/SOLDEK.EXE")
-for zone in Asia/Tokyo America/New_York; do
-  compare_run "TEXT through the clock at 17:30 UTC on 2023-12-31 in $zone" 0 linux_zoned windows_zoned TZ="$zone" -- TEXT
-  zone_date=$(TZ=$zone date -d '2023-12-31 17:30:00 UTC' +%F)
+# A zone's name in TZ, as Cygwin's shells set it, is not read as UTC, and
+# summer time counts: at each of these moments the zone's date is not
+# UTC's. Wine sets its Windows zone from the Unix TZ of the program's
+# process. (Not Europe/Dublin: Wine maps it to a zone of UTC+1 all year.)
+for zoned in 'Asia/Tokyo 2023-12-31 17:30' 'America/New_York 2024-01-01 03:30' 'Europe/Berlin 2024-07-01 22:30'; do
+  read -r zone day time <<<"$zoned"
+  offset=$(($(date -u -d "$day $time" +%s) - $(date +%s)))
+  linux_zoned=(faketime -f "$offset" "$work/linux/soldek")
+  windows_zoned=(faketime -f "$offset" wine "$work/windows/SOLDEK.EXE")
+  compare_run "TEXT through the clock at $time UTC on $day in $zone" 0 linux_zoned windows_zoned TZ="$zone" -- TEXT
+  zone_date=$(TZ=$zone date -d "$day $time UTC" +%F)
   compare_check "TEXT through the clock in $zone is the page of $zone_date" \
     cmp -s "$work/compare.candidate" <(TZ=UTC "$work/linux/soldek" TEXT --date "$zone_date")
 done
