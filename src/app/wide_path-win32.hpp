@@ -13,8 +13,8 @@ inline constexpr std::size_t wide_path_capacity = 32768 + 8;
 // that lifts the old limit of 260 characters: "\\?\C:\..." for a drive path,
 // "\\?\UNC\server\..." for a network one. A device's name in a folder
 // (C:\BBS\NUL) becomes the device, "\\.\NUL", without the prefix. A path that
-// already has a prefix ("\\?\", "\\.\") is left as it is. Null when path is
-// not UTF-8 or cannot be made whole.
+// already has a prefix ("\\?\", "\\.\", or either spelt with '/') is left
+// as it is. Null when path is not UTF-8 or cannot be made whole.
 const wchar_t* wide_path(const char* path, wchar_t (&buffer)[wide_path_capacity]);
 
 // The errno of a Windows error code (GetLastError), EIO for one without a
