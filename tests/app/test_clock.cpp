@@ -47,6 +47,7 @@ TEST(Clock, ABrokenDownTimeBecomesTodayOnlyForYearsOneToNineThousandNineHundredN
         {"the smallest tm_year", true, smallest, DateStatus::out_of_range, {}},
         {"no conversion", false, broken_down(1994, 12, 21), DateStatus::unreadable, {}},
         {"month 12 (zero-based)", true, broken_down(1994, 13, 1), DateStatus::unreadable, {}},
+        {"month -1 (zero-based)", true, broken_down(1994, 0, 1), DateStatus::unreadable, {}},
         {"day 0", true, broken_down(1994, 12, 0), DateStatus::unreadable, {}},
         {"day 32", true, broken_down(1994, 12, 32), DateStatus::unreadable, {}},
     };

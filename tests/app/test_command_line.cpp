@@ -101,6 +101,7 @@ TEST(CommandLine, AnythingElseIsTheUsage)
         {"-help"},
         {"--help", "ANSI"},
         {"ANSI", "--version"},
+        {"--version", "ANSI"},
         {"ANSI", "--date"},
         {"ANSI", "-o"},
         {"--output", "x"},
@@ -143,6 +144,8 @@ TEST(CommandLine, TheDateIsAnIsoCalendarDayTheCalendarHas)
         {"2024-02-30", false, {}},
         {"1900-02-29", false, {}},
         {"2026-04-31", false, {}},
+        {"2024-04-31", false, {}}, // a leap year's April has 30 days too
+        {"2024-12-32", false, {}},
         {"2026-13-01", false, {}},
         {"2026-00-10", false, {}},
         {"2026-01-00", false, {}},

@@ -42,6 +42,9 @@ TEST(ConfigName, DerivedFromTheProgramsFileName)
         {"./soldek", false, "./soldek.cfg"},
         // "EXE" that does not follow a dot is part of the name.
         {"/bbs/ANNEXE", false, "/bbs/ANNEXE.cfg"},
+        // On Linux '\' and ':' are a name's own characters, not separators.
+        {"/bbs/A.EXE\\b", false, "/bbs/A.CFG"},
+        {"/bbs/A.EXE:b", false, "/bbs/A.CFG"},
     };
     for (const Case& c : cases) {
         char out[64];

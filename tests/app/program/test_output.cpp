@@ -228,6 +228,8 @@ TEST(ProgramOutput, EveryFailureOnTheWayLeavesYesterdaysScreen)
         {"a full disk", "SOLDEK_TEST_FAIL_FLUSH=ENOSPC", "cannot write the page: No space left on device"},
         {"every name for the new page taken", "SOLDEK_TEST_TAKEN_TEMPORARIES=1000",
          "cannot create a temporary file beside it: File exists"},
+        {"the hundred names the program tries taken", "SOLDEK_TEST_TAKEN_TEMPORARIES=100",
+         "cannot create a temporary file beside it: File exists"},
         {"a disk that fails the sync", "SOLDEK_TEST_FAIL_FSYNC=EIO",
          "cannot flush the page to the disk: Input/output error"},
         {"a rename that fails", "SOLDEK_TEST_FAIL_RENAME=EXDEV",
@@ -360,6 +362,23 @@ TEST(ProgramOutput, ALinkToADeviceSlippedInIsNoFileToReplace)
     }
 }
 
+// A link slipped in to a FIFO that no one reads: the file is opened without
+// waiting for a reader, which would never come, and refused.
+TEST(ProgramOutput, ALinkToAFifoSlippedInIsRefusedWithoutWaitingForAReader)
+{
+    const std::string dir = make_temp_dir();
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string name = dir + "/CAL.ANS";
+    const ProgramResult result =
+        run_shell("timeout 20 " + program_with(soldek_binary, {"SOLDEK_TEST_SLIP_IN_LINK=" + fifo}) +
+                  " ANSI -o " + shell_quoted(name) + on_a_date);
+    EXPECT_EQ(result.status, 1) << "124: the program waited for a reader";
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "soldek: " + name + ": cannot replace it: No such device or address\n");
+    EXPECT_EQ(names_in(dir), (Names{"CAL.ANS", "fifo"}));
+}
+
 // The name changes after the program looked at it: another run renames its
 // page over the file, or a link is swapped in or pointed elsewhere. The
 // page replaces the file that the system reaches through the name and that
@@ -480,6 +499,7 @@ TEST(ProgramOutput, WhatComesAfterTheRenameIsReportedWithTheNewPageInPlace)
     const Case cases[] = {
         // A name that is taken is passed over.
         {"the first name for the new page taken", "SOLDEK_TEST_TAKEN_TEMPORARIES=1", 0, ""},
+        {"all but the last of the hundred names tried taken", "SOLDEK_TEST_TAKEN_TEMPORARIES=99", 0, ""},
         {"a file system that cannot sync a folder", "SOLDEK_TEST_FAIL_FOLDER_FSYNC=EINVAL", 0, ""},
         {"a folder that fails its sync", "SOLDEK_TEST_FAIL_FOLDER_FSYNC=EIO", 1,
          "replaced, but cannot sync its folder: Input/output error"},
