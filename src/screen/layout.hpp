@@ -1,6 +1,7 @@
 // Where the page puts things. The templates draw the frame of three boxes
-// around these places, and templates.cpp checks at compile time that the
-// frame and these numbers agree:
+// around these places; templates.cpp checks at compile time that each box's
+// weekday headings stand over its day columns (first_col and step), and the
+// reference pages hold the titles and the centred lines in place:
 //
 //   columns  0-23 left box    previous month   interior  1-22
 //           23-55 middle box  current month    interior 24-54
