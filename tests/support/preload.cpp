@@ -46,6 +46,12 @@
 //                                      over it, once: the file changes under
 //                                      the program, as when its owner saves
 //                                      a new one.
+//   SOLDEK_TEST_RESAVE_CONFIG=<times>  the first <times> times a
+//                                      configuration file is opened for
+//                                      reading, it is saved anew just
+//                                      before: its bytes written to a new
+//                                      file renamed over it, so that the
+//                                      name means another file each time.
 //   SOLDEK_TEST_SLIP_IN_LINK=<text>    just before the first read of a link
 //                                      at a name where there is nothing, a
 //                                      link <text> is made there: one
@@ -201,6 +207,38 @@ void swap_config(const char* path, int flags)
     rename_behind_the_program(replacement, path);
 }
 
+// Saves the configuration file at path anew, as SOLDEK_TEST_RESAVE_CONFIG
+// asks, through the C library's own functions.
+void resave_config(const char* real_open_name, const char* path, int flags)
+{
+    static long resaved = 0;
+    const char* times = std::getenv("SOLDEK_TEST_RESAVE_CONFIG");
+    if (times == nullptr || resaved >= std::atol(times) || (flags & O_PATH) != 0 || !faulty_config(path)) {
+        return;
+    }
+    ++resaved;
+    const int saved = errno;
+    const auto real_open = next<int (*)(const char*, int, ...)>(real_open_name);
+    const auto real_close = next<int (*)(int)>("close");
+    char bytes[4096];
+    ssize_t count = 0;
+    if (const int from = real_open(path, O_RDONLY | O_CLOEXEC); from >= 0) {
+        count = next<ssize_t (*)(int, void*, std::size_t)>("read")(from, bytes, sizeof bytes);
+        (void)real_close(from);
+    }
+    char copy[4096];
+    (void)std::snprintf(copy, sizeof copy, "%s.resaved", path);
+    if (const int to = real_open(copy, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); to >= 0) {
+        if (count > 0) {
+            (void)next<ssize_t (*)(int, const void*, std::size_t)>("write")(to, bytes,
+                                                                            static_cast<std::size_t>(count));
+        }
+        (void)real_close(to);
+        rename_behind_the_program(copy, path);
+    }
+    errno = saved;
+}
+
 // Makes the link SOLDEK_TEST_SLIP_IN_LINK names at path, once, where there
 // is nothing; true when it was made.
 bool slip_in_link(const char* path)
@@ -312,6 +350,7 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
         return -1;
     }
     swap_config(path, flags);
+    resave_config(real_name, path, flags);
     static long taken = 0;
     if (const char* count = std::getenv("SOLDEK_TEST_TAKEN_TEMPORARIES");
         count != nullptr && (flags & O_EXCL) != 0 && taken < std::atol(count)) {

@@ -344,4 +344,38 @@ TEST(ProgramConfig, AFileSavedAnewAsTheProgramOpensItStillGivesTheHeaderLines)
     EXPECT_EQ(access(saved.c_str(), F_OK), -1) << "the file was saved over the old one";
 }
 
+// An owner who saves the file again and again while the program opens it:
+// a name that means another file at the open than at the look is looked at
+// anew, three times, and then the run fails rather than show a page
+// without its header lines.
+TEST(ProgramConfig, AFileSavedAnewAtEveryLookFailsTheRunAfterThreeLooks)
+{
+    struct Case {
+        const char* times;
+        bool page;
+    };
+    for (const Case c : {Case{"1", true}, Case{"2", true}, Case{"3", false}}) {
+        SCOPED_TRACE(std::string("saved anew ") + c.times + " times");
+        const Installed installed = install_copy("", "soldek");
+        const std::string config = installed.dir + "/soldek.cfg";
+        write_file(config, header);
+        const ProgramResult result =
+            run_shell(program_with(installed.program, {std::string("SOLDEK_TEST_RESAVE_CONFIG=") + c.times}) +
+                      " TEXT" + on_a_date);
+        if (c.page) {
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+            EXPECT_TRUE(shows_header(result.out));
+        } else {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err,
+                      "soldek: " + config +
+                          ": cannot open the configuration file: Resource temporarily unavailable\n");
+        }
+        EXPECT_EQ(access((config + ".resaved").c_str(), F_OK), -1)
+            << "each new file took the old one's place";
+    }
+}
+
 } // namespace
