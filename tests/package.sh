@@ -91,7 +91,10 @@ finish() {
 # prints, and for a run that could not check the package (no lintian, a
 # package it cannot read), which prints no tag at all.
 lintian_status=0
-lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
+# lintian's temporary files go into the work folder, which is removed with
+# them: lintian leaves some of its own behind in TMPDIR.
+TMPDIR=$work lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
+  lintian_status=$?
 grep -v 'running with root privileges is not recommended' "$work/lintian" | sed 's/^/  lintian: /' || true
 check "lintian reports no error and no warning" test "$lintian_status" -eq 0
 check "the package is for $architecture" test "$(dpkg-deb -f "$deb" Architecture)" = "$architecture"
