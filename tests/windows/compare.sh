@@ -34,6 +34,29 @@ wineserver -p
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 wineboot --init >/dev/null 2>&1
 
+# Now and then Wine ends a run with status 1 before the program has
+# started, having written nothing at all: about once in a few thousand
+# runs here. The program never ends so into a file (it says why whenever
+# it ends with 1; only a reader that has gone away, which a file is not,
+# ends it silently), so every wine below goes through a wrapper that runs
+# such a run once more, and notes it in wine-again.log: the count is
+# reported at the end, and a second such run fails its check.
+mkdir -p "$work/bin"
+real_wine=$(command -v wine)
+cat >"$work/bin/wine" <<WRAPPER
+#!/usr/bin/env bash
+status=0
+"$real_wine" "\$@" || status=\$?
+if [ "\$status" = 1 ] && [ -f /dev/stdout ] && [ ! -s /dev/stdout ] && [ -f /dev/stderr ] && [ ! -s /dev/stderr ]; then
+  echo "wine \$*" >>"$work/wine-again.log"
+  status=0
+  "$real_wine" "\$@" || status=\$?
+fi
+exit "\$status"
+WRAPPER
+chmod +x "$work/bin/wine"
+export PATH="$work/bin:$PATH"
+
 mkdir -p "$work/linux" "$work/windows" "$work/windows-lower"
 cp "$linux_program" "$work/linux/soldek"
 cp build/windows/SOLDEK.EXE "$work/windows/SOLDEK.EXE"
@@ -306,4 +329,8 @@ compare_check "a configuration file another program holds for itself fails the r
 compare_check "a configuration file another program shares, even to be deleted, is read" \
   config_held shared 0 ""
 
+if [ -s "$work/wine-again.log" ]; then
+  echo "Wine ended $(wc -l <"$work/wine-again.log") runs before the program started; each was run again:"
+  sed 's/^/  /' "$work/wine-again.log"
+fi
 compare_finish "SOLDEK.EXE under Wine against Linux"
