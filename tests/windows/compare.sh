@@ -25,6 +25,10 @@ linux_program=${1:-$(compare_native_program)}
 cmake --workflow --preset windows >/dev/null
 
 export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's server keeps its socket in a folder of TMPDIR, which it leaves
+# behind: inside the work folder, it goes with it.
+mkdir -p "$work/tmp"
+export TMPDIR="$work/tmp"
 # Wine reads Unix file names in the locale's character set: UTF-8 here, so
 # that the folder named in Cyrillic and Japanese is the same folder to it.
 export LC_ALL=C.UTF-8
