@@ -12,13 +12,8 @@ namespace {
 
 const char* find_exe(const char* name, bool ignore_case)
 {
-    static constexpr char exe[] = ".EXE";
     for (const char* p = name; *p != '\0'; ++p) {
-        std::size_t i = 0;
-        while (i < 4 && p[i] != '\0' && (ignore_case ? ascii_upper(p[i]) : p[i]) == exe[i]) {
-            ++i;
-        }
-        if (i == 4) {
+        if (after_prefix(p, ".EXE", ignore_case) != nullptr) {
             return p;
         }
     }

@@ -11,8 +11,6 @@
 #include "screen/templates.hpp"
 #include "screen/text.hpp"
 
-#include <cstddef>
-
 namespace {
 
 char config_path[path_capacity];
@@ -130,19 +128,9 @@ int write_page(const CommandLine& command, std::FILE* out)
 
 bool colour_declined(const char* const* environment, bool names_ignore_case)
 {
-    static constexpr char name[] = "NO_COLOR=";
     for (; environment != nullptr && *environment != nullptr; ++environment) {
-        const char* const entry = *environment;
-        std::size_t at = 0;
-        for (; name[at] != '\0'; ++at) {
-            const char c = entry[at];
-            const bool lower = names_ignore_case && c >= 'a' && c <= 'z';
-            if ((lower ? static_cast<char>(c - 'a' + 'A') : c) != name[at]) {
-                break;
-            }
-        }
-        if (name[at] == '\0') {
-            return entry[at] != '\0';
+        if (const char* value = after_prefix(*environment, "NO_COLOR=", names_ignore_case)) {
+            return *value != '\0';
         }
     }
     return false;

@@ -25,21 +25,22 @@ constexpr bool texts_equal(const char* a, const char* b)
     return *a == *b;
 }
 
-// Where text goes on after prefix, or null when it does not start with it.
-constexpr const char* after_prefix(const char* text, const char* prefix)
-{
-    for (; *prefix != '\0'; ++prefix, ++text) {
-        if (*text != *prefix) {
-            return nullptr;
-        }
-    }
-    return text;
-}
-
 // a-z to A-Z; every other byte as it is.
 constexpr char ascii_upper(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Where text goes on after prefix, or null when it does not start with it;
+// with ignore_case, a-z in text stand for the A-Z of an upper-case prefix.
+constexpr const char* after_prefix(const char* text, const char* prefix, bool ignore_case = false)
+{
+    for (; *prefix != '\0'; ++prefix, ++text) {
+        if (*text != *prefix && (!ignore_case || ascii_upper(*text) != *prefix)) {
+            return nullptr;
+        }
+    }
+    return text;
 }
 
 // Copies text without its NUL to end, a char or unsigned char buffer with
