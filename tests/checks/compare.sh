@@ -128,13 +128,17 @@ compare_messages() { # reference array, candidate array
   compare_drop='^When there is none, the header lines come from ' compare_run "--help" 0 "$1" "$2" -- --help
 }
 
-# One run through each side's clock, at noon on DATE in UTC: the pages
-# agree, and they are DATE's page (the clock was set, not today's).
-compare_clock() { # date, reference array set to that clock, candidate array set to that clock, reference array
-  local date=$1 mode
+# One run through each side's clock, set to a moment of DATE (in UTC, or in
+# the environment given, such as TZ=Asia/Tokyo): the pages agree, and they
+# are DATE's page (the clock was set, not today's).
+compare_clock() { # date, reference array set to that clock, candidate array set to that clock, reference array[, NAME=VALUE...]
+  # Local names of their own, apart from any array name a caller passes.
+  local date=$1 clock_reference_name=$2 clock_candidate_name=$3 mode
   local -n dated=$4
+  shift 4
   for mode in ANSI UTF8; do
-    compare_run "$mode through the clock on $date" 0 "$2" "$3" -- "$mode"
+    compare_run "$mode through the clock on $date${*:+ with $*}" 0 "$clock_reference_name" "$clock_candidate_name" \
+      "$@" -- "$mode"
     env -u NO_COLOR TZ=UTC "${dated[@]}" "$mode" --date "$date" >"$compare_work/compare.dated"
     compare_runs=$((compare_runs + 1))
     if ! cmp -s "$compare_work/compare.candidate" "$compare_work/compare.dated"; then

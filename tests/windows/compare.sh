@@ -75,14 +75,9 @@ windows=(wine "$work/windows/SOLDEK.EXE")
 compare_pages linux windows
 compare_messages linux windows
 
-clock_date=2024-02-29
-linux_clock=(faketime "$clock_date 12:00:00" "$work/linux/soldek")
-windows_clock=(faketime "$clock_date 12:00:00" wine "$work/windows/SOLDEK.EXE")
-compare_clock "$clock_date" linux_clock windows_clock linux
-
 # Windows turns the clock into a date in the zone it is set to, past the C
 # runtime's last year (3000) and up to the program's last day.
-for clock_date in 3001-06-01 9999-12-31; do
+for clock_date in 2024-02-29 3001-06-01 9999-12-31; do
   linux_clock=(faketime "$clock_date 12:00:00" "$work/linux/soldek")
   windows_clock=(faketime "$clock_date 12:00:00" wine "$work/windows/SOLDEK.EXE")
   compare_clock "$clock_date" linux_clock windows_clock linux
@@ -94,12 +89,9 @@ done
 for zoned in 'Asia/Tokyo 2023-12-31 17:30' 'America/New_York 2024-01-01 03:30' 'Europe/Berlin 2024-07-01 22:30'; do
   read -r zone day time <<<"$zoned"
   offset=$(($(date -u -d "$day $time" +%s) - $(date +%s)))
-  linux_zoned=(faketime -f "$offset" "$work/linux/soldek")
-  windows_zoned=(faketime -f "$offset" wine "$work/windows/SOLDEK.EXE")
-  compare_run "TEXT through the clock at $time UTC on $day in $zone" 0 linux_zoned windows_zoned TZ="$zone" -- TEXT
-  zone_date=$(TZ=$zone date -d "$day $time UTC" +%F)
-  compare_check "TEXT through the clock in $zone is the page of $zone_date" \
-    cmp -s "$work/compare.candidate" <(TZ=UTC "$work/linux/soldek" TEXT --date "$zone_date")
+  linux_clock=(faketime -f "$offset" "$work/linux/soldek")
+  windows_clock=(faketime -f "$offset" wine "$work/windows/SOLDEK.EXE")
+  compare_clock "$(TZ=$zone date -d "$day $time UTC" +%F)" linux_clock windows_clock linux TZ="$zone"
 done
 
 # soldek.exe reads soldek.cfg beside it: the configuration file is found
