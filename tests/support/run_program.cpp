@@ -118,10 +118,13 @@ std::string program_with(const std::string& program, const std::vector<std::stri
     return command + " " + shell_quoted(program);
 }
 
-std::string program_at_noon(const std::string& program, const std::string& date)
+std::string program_at_noon(const std::string& program, const std::string& date,
+                            const std::vector<std::string>& variables)
 {
-    return program_with(program,
-                        {"TZ=UTC0", "SOLDEK_TEST_CLOCK=" + std::to_string(seconds_at(date) + 12 * 3600)});
+    std::vector<std::string> all = {"TZ=UTC0",
+                                    "SOLDEK_TEST_CLOCK=" + std::to_string(seconds_at(date) + 12 * 3600)};
+    all.insert(all.end(), variables.begin(), variables.end());
+    return program_with(program, all);
 }
 
 Installed install_copy(const std::string& subdir, const std::string& name)

@@ -49,8 +49,10 @@ std::string program_command(const std::string& program);
 // "NAME=value" (see support/preload.cpp).
 std::string program_with(const std::string& program, const std::vector<std::string>& variables);
 
-// The same with the preloaded clock at noon UTC on date (YYYY-MM-DD).
-std::string program_at_noon(const std::string& program, const std::string& date);
+// The same with the preloaded clock at noon UTC on date (YYYY-MM-DD), and
+// the variables besides.
+std::string program_at_noon(const std::string& program, const std::string& date,
+                            const std::vector<std::string>& variables = {});
 
 // The program copied to a folder of its own (under a new temporary folder,
 // at subdir, which may name folders below it), as name.

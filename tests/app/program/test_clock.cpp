@@ -49,9 +49,7 @@ TEST(ProgramClock, TheLastSecondOf1969IsADay)
 TEST(ProgramClock, AStaleEoverflowDoesNotFailAClockThatGaveATime)
 {
     const ProgramResult clock = run_shell(
-        program_with(soldek_binary, {"TZ=UTC0", "SOLDEK_TEST_CLOCK=1709208000", // noon on 2024-02-29
-                                     "SOLDEK_TEST_CLOCK_ERRNO=EOVERFLOW"}) +
-        " TEXT");
+        program_at_noon(soldek_binary, "2024-02-29", {"SOLDEK_TEST_CLOCK_ERRNO=EOVERFLOW"}) + " TEXT");
     const ProgramResult dated = run_shell(program_command(soldek_binary) + " TEXT --date 2024-02-29");
     EXPECT_EQ(clock.status, 0) << clock.err;
     EXPECT_EQ(clock.err, "");
