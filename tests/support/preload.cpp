@@ -72,6 +72,12 @@
 //   SOLDEK_TEST_FLIP_LINK=<a>:<b>      a link whose text is <a> or <b> names
 //                                      the other while the program reads it,
 //                                      and is put back just after.
+//   SOLDEK_TEST_TRADE_WITH=<file>      the first <times> times the program
+//   SOLDEK_TEST_TRADE_TIMES=<times>    looks at a file's own status (not a
+//                                      link's target), just before, that
+//                                      file and <file> trade names: other
+//                                      runs renaming their pages over it
+//                                      again and again.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -284,6 +290,25 @@ void rename_at(const char* when, const char* path)
     rename_behind_the_program(from, to);
 }
 
+// Makes the file at path and SOLDEK_TEST_TRADE_WITH trade names, as
+// SOLDEK_TEST_TRADE_TIMES asks, before a look at path's own status.
+void trade_names(const char* path, int flags)
+{
+    static long traded = 0;
+    const char* other = std::getenv("SOLDEK_TEST_TRADE_WITH");
+    const char* times = std::getenv("SOLDEK_TEST_TRADE_TIMES");
+    if (other == nullptr || times == nullptr || traded >= std::atol(times) ||
+        (flags & (O_PATH | O_NOFOLLOW)) != (O_PATH | O_NOFOLLOW)) {
+        return;
+    }
+    ++traded;
+    char aside[4096];
+    std::snprintf(aside, sizeof aside, "%s.aside", other);
+    rename_behind_the_program(path, aside);
+    rename_behind_the_program(other, path);
+    rename_behind_the_program(aside, other);
+}
+
 // Points the link at path to the other text of SOLDEK_TEST_FLIP_LINK when
 // it names one of them; true when it did.
 bool flip_link(const char* path)
@@ -350,6 +375,7 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
         return -1;
     }
     swap_config(path, flags);
+    trade_names(path, flags);
     resave_config(real_name, path, flags);
     static long taken = 0;
     if (const char* count = std::getenv("SOLDEK_TEST_TAKEN_TEMPORARIES");

@@ -488,6 +488,53 @@ TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAgain)
     }
 }
 
+// Other runs rename their pages over the file between each look at the
+// file the links lead to and the look through the name. The two are
+// compared three times at most: a file that settles by then gets the page,
+// with the mode of the file it replaces; one that does not is refused.
+TEST(ProgramOutput, AFileRenamedOverBetweenEveryLookIsGivenThreeLooks)
+{
+    struct Case {
+        int trades;           // times CAL.ANS and other-run trade names
+        const char* replaced; // what the file that gets the page held, or nullptr
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {1, "other run\n", 0640},
+        {2, "yesterday\n", 0600},
+        {3, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.trades) + " trades");
+        const std::string dir = make_temp_dir();
+        const std::string name = dir + "/CAL.ANS";
+        const std::string other = dir + "/other-run";
+        write_file(name, "yesterday\n");
+        ASSERT_EQ(chmod(name.c_str(), 0600), 0);
+        write_file(other, "other run\n");
+        ASSERT_EQ(chmod(other.c_str(), 0640), 0);
+        const ProgramResult result =
+            run_shell(program_with(soldek_binary, {"SOLDEK_TEST_TRADE_WITH=" + other,
+                                                   "SOLDEK_TEST_TRADE_TIMES=" + std::to_string(c.trades)}) +
+                      " ANSI -o " + shell_quoted(name) + on_a_date);
+        EXPECT_EQ(result.out, "");
+        const bool odd = c.trades % 2 == 1;
+        if (c.replaced != nullptr) {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.err, "");
+            EXPECT_TRUE(read_file_bytes(name) == page_of("ANSI"));
+            EXPECT_EQ(mode_of(name), static_cast<unsigned>(c.mode));
+            EXPECT_EQ(read_file_bytes(other), odd ? "yesterday\n" : "other run\n");
+        } else {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "soldek: " + name + ": cannot follow its links to the file they name\n");
+            EXPECT_EQ(read_file_bytes(name), odd ? "other run\n" : "yesterday\n");
+            EXPECT_EQ(read_file_bytes(other), odd ? "yesterday\n" : "other run\n");
+        }
+        EXPECT_EQ(names_in(dir), (Names{"CAL.ANS", "other-run"}));
+    }
+}
+
 TEST(ProgramOutput, WhatComesAfterTheRenameIsReportedWithTheNewPageInPlace)
 {
     struct Case {
