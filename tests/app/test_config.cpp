@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <iterator>
 #include <sys/stat.h>
 
@@ -194,15 +193,18 @@ TEST(HeaderLines, PlacedCentredByTheDosTextRules)
 
 TEST(HeaderLines, AVeryLargeFileIsReadOnlyAsFarAsNeeded)
 {
+    // Both lines are in the first read; the rest of the file, many times
+    // the budget, is never asked for.
     std::string content = "Big Board\r\nline two\r\n";
-    content += repeat(64U << 20, 'z');
-    const auto start = std::chrono::steady_clock::now();
-    const HeaderRows got = run_with_config(content);
-    const auto taken = std::chrono::steady_clock::now() - start;
-    expect_header_rows(got, row_with(35, "Big Board"), row_with(36, "line two"), "large file");
-    // Two runs, each reading at most the budget; writing the fixture is
-    // outside the timed span.
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(taken).count(), 500);
+    content += repeat(64 * config_read_budget, 'z');
+    MemorySource source{reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};
+    DosTextReader reader = memory_reader(source);
+    reset_program_state();
+    EXPECT_TRUE(place_header_text(plain_template, reader));
+    EXPECT_EQ(source.requested, sizeof reader.buffer);
+    EXPECT_EQ(text_at(plain_template, 0, 0, 80), row_with(35, "Big Board"));
+    EXPECT_EQ(text_at(plain_template, 0, 1, 80), row_with(36, "line two"));
+    reset_program_state();
 }
 
 TEST(HeaderLines, NothingToReadMeansNoHeaderLines)
