@@ -74,57 +74,66 @@ std::string status_into(const std::string& file)
 }
 
 const Hostile hostile_cases[] = {
-    {"StandardOutputOnAFullDisk", [] { return run_shell(bounded + binary() + " TEXT >/dev/full"); }, 1,
+    {"StandardOutputOnAFullDisk",
+     [] { return run_shell(bounded + binary() + " TEXT" + on_a_date + " >/dev/full"); }, 1,
      "soldek: write error: No space left on device\n", nothing_more},
     {"TheUsageOnAFullDisk", [] { return run_shell(bounded + binary() + " >/dev/full"); }, 1,
      "soldek: write error: No space left on device\n", nothing_more},
-    {"StandardOutputClosed", [] { return run_shell(bounded + binary() + " ANSI >&-"); }, 1,
+    {"StandardOutputClosed", [] { return run_shell(bounded + binary() + " ANSI" + on_a_date + " >&-"); }, 1,
      "soldek: write error: Bad file descriptor\n", nothing_more},
     {"APipeWhoseReaderLeavesAtOnce",
      [] {
          // The reader is gone before the program starts writing, and the
          // program's own status is kept: it dies of SIGPIPE, quietly.
          const std::string status = make_temp_dir() + "/status";
-         return run_shell("(sleep 0.3; " + bounded + binary() + " PCB" + status_into(status) +
+         return run_shell("(sleep 0.3; " + bounded + binary() + " PCB" + on_a_date + status_into(status) +
                           ") | (exec 0<&-; sleep 1); cat " + shell_quoted(status));
      },
      0, "", [](const ProgramResult& r) { EXPECT_EQ(r.out, "141\n"); }},
     {"APipeWhoseReaderLeavesAtOnceWithSigpipeIgnored",
      [] {
          const std::string status = make_temp_dir() + "/status";
-         return run_shell("(trap '' PIPE; sleep 0.3; " + bounded + binary() + " PCB" + status_into(status) +
-                          ") | (exec 0<&-; sleep 1); cat " + shell_quoted(status));
+         return run_shell("(trap '' PIPE; sleep 0.3; " + bounded + binary() + " PCB" + on_a_date +
+                          status_into(status) + ") | (exec 0<&-; sleep 1); cat " + shell_quoted(status));
      },
      0, "", [](const ProgramResult& r) { EXPECT_EQ(r.out, "1\n"); }},
-    {"AReaderThatTakesOneLine", [] { return run_shell(bounded + binary() + " TEXT | head -1 | wc -c"); }, 0,
-     "", [](const ProgramResult& r) { EXPECT_EQ(r.out, "81\n"); }},
+    {"AReaderThatTakesOneLine",
+     [] { return run_shell(bounded + binary() + " TEXT" + on_a_date + " | head -1 | wc -c"); }, 0, "",
+     [](const ProgramResult& r) { EXPECT_EQ(r.out, "81\n"); }},
     {"APathOver3000BytesThroughAFolderNamedExe",
-     [] { return run_shell(bounded + program_command(deep_program()) + " TEXT"); }, 0, "", page_with_header},
+     [] { return run_shell(bounded + program_command(deep_program()) + " TEXT" + on_a_date); }, 0, "",
+     page_with_header},
     {"AConfigurationFileThatIsAFolder",
-     [] { return run_shell(bounded + program_command(program_with_config("mkdir")) + " TEXT"); }, 0, "",
-     page_without_header},
+     [] { return run_shell(bounded + program_command(program_with_config("mkdir")) + " TEXT" + on_a_date); },
+     0, "", page_without_header},
     {"AConfigurationFileThatIsAFifoNobodyOpens",
-     [] { return run_shell(bounded + program_command(program_with_config("mkfifo")) + " TEXT"); }, 0, "",
-     page_without_header},
+     [] { return run_shell(bounded + program_command(program_with_config("mkfifo")) + " TEXT" + on_a_date); },
+     0, "", page_without_header},
     {"AConfigurationFileThatIsAFifoHoldingHeaderLines",
      [] {
          const std::string program = program_with_config("mkfifo");
          // Held open for reading and writing, so the lines wait in it.
          return run_shell("exec 3<>" + shell_quoted(program + ".cfg") + "; printf '" + header_printf +
-                          "' >&3; " + bounded + program_command(program) + " TEXT");
+                          "' >&3; " + bounded + program_command(program) + " TEXT" + on_a_date);
      },
      0, "", page_without_header},
     {"AConfigurationFileThatLinksToDevZero",
-     [] { return run_shell(bounded + program_command(program_with_config("ln -s /dev/zero")) + " TEXT"); }, 0,
-     "", page_without_header},
+     [] {
+         return run_shell(bounded + program_command(program_with_config("ln -s /dev/zero")) + " TEXT" +
+                          on_a_date);
+     },
+     0, "", page_without_header},
     {"AConfigurationFileThatLinksToDevUrandom",
-     [] { return run_shell(bounded + program_command(program_with_config("ln -s /dev/urandom")) + " TEXT"); },
+     [] {
+         return run_shell(bounded + program_command(program_with_config("ln -s /dev/urandom")) + " TEXT" +
+                          on_a_date);
+     },
      0, "", page_without_header},
     {"StandardInputClosedWithAConfigurationFile",
      [] {
          // The file's descriptors are then 0, which is no failure.
          const std::string program = program_with_config("printf '" + header_printf + "' >");
-         return run_shell(bounded + program_command(program) + " TEXT <&-");
+         return run_shell(bounded + program_command(program) + " TEXT" + on_a_date + " <&-");
      },
      0, "", page_with_header},
     {"EveryStandardDescriptorClosedWithOutput",
@@ -137,11 +146,11 @@ const Hostile hostile_cases[] = {
                           " | cmp - " + shell_quoted(file) + " && echo same");
      },
      0, "", [](const ProgramResult& r) { EXPECT_EQ(r.out, "0\nsame\n"); }},
-    {"TheOutputFileOnAFullDisk",
+    {"TheOutputFileIsADevice",
      [] {
          const std::string full = device_like("/dev/full");
          return run_shell("cd " + shell_quoted(full.substr(0, full.rfind('/'))) + " && " + bounded +
-                          binary() + " TEXT --output full");
+                          binary() + " TEXT" + on_a_date + " --output full");
      },
      1, "soldek: full: cannot replace it, as it is not a regular file\n", nothing_more},
 };
