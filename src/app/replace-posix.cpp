@@ -69,7 +69,11 @@ char* copy_folder(char (&path)[path_capacity])
 
 // The target becomes the file that the named one leads to through its
 // symbolic links, whether or not that file exists yet, as the shell's ">"
-// would write it.
+// would write it. Linux keeps a name and a link's text under 4096 bytes,
+// and a name it has reached through links too (past that, readlink fails
+// and the look at the target refuses it), so the buffers, sized for
+// Windows' longest names, are never full here; the checks keep them so
+// on a system that allows more.
 bool follow_links()
 {
     if (!put_at(replacement.target, 0, replacement.named)) {
@@ -83,13 +87,13 @@ bool follow_links()
             return true; // no link, or none to follow: this is the file
         }
         if (static_cast<std::size_t>(length) >= sizeof scratch) {
-            return refuse("cannot follow its link", ENAMETOOLONG);
+            return refuse("cannot follow its links", ENAMETOOLONG);
         }
         scratch[length] = '\0';
         // A relative link is read from the link's own folder.
         const std::size_t at = scratch[0] == '/' ? 0 : folder_length_of(replacement.target);
         if (!put_at(replacement.target, at, scratch)) {
-            return refuse("cannot follow its link", ENAMETOOLONG);
+            return refuse("cannot follow its links", ENAMETOOLONG);
         }
     }
     return refuse("cannot follow its links", ELOOP);
@@ -228,10 +232,6 @@ std::FILE* begin_replacement(const char* path)
 {
     replacement.named = path;
     replacement.file = -1;
-    if (*path == '\0') {
-        refuse("cannot replace it", ENOENT);
-        return nullptr;
-    }
     // What the name is, as the system resolves it: a folder, a device, or a
     // pipe reached through /dev/stdout is no file to replace.
     struct stat existing;

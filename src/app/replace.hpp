@@ -17,7 +17,8 @@
 
 // The stream for the page that is to replace the file at path, or null when
 // none can be made; then the reason has been said on standard error and
-// nothing has changed.
+// nothing has changed. The path is not empty: the run refuses an empty
+// name, as naming no file, before it gets here.
 std::FILE* begin_replacement(const char* path);
 
 // Makes the page written to stream (from begin_replacement) the file. True

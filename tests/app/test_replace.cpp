@@ -384,19 +384,6 @@ TEST(Replace, AFileKeepsItsOwnerGroupAndModeWhereTheRunnerMayKeepThem)
     expect_page_owned_by(*by_member, geteuid(), *group);
 }
 
-TEST(Replace, AnEmptyNameIsRefusedForWhatItIs)
-{
-    // The shell's "> ''" says there is no such file; the program must not
-    // say it failed to rename a page it should never have made.
-    const std::string dir = make_temp_dir();
-    const InFolder in_dir(dir);
-    ASSERT_TRUE(in_dir.entered());
-    const Replaced replaced = replace_with("", "today");
-    EXPECT_FALSE(replaced.done);
-    EXPECT_EQ(replaced.err, "soldek: : cannot replace it: No such file or directory\n");
-    EXPECT_EQ(names_in(dir), std::vector<std::string>{});
-}
-
 TEST(Replace, AnOpenDescriptorOfAPipeIsNoFileToReplace)
 {
     // "--output /dev/stdout" with standard output a pipe: the name leads to
