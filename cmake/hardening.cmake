@@ -1,7 +1,9 @@
 # The program is hardened as Debian builds its packages: a position-
 # independent executable, full RELRO with immediate binding, the stack
-# protector with stack-clash checks, and fortified C library calls. These
-# hold for every build on Linux, whatever preset or build type.
+# protector with stack-clash checks, and fortified C library calls. All
+# but the last hold for every build on Linux; the C library fortifies only
+# optimised code, so fortification holds wherever the optimiser runs: every
+# preset, but not a Debug build, nor one with no build type and no -O.
 if(WIN32)
   return()
 endif()
@@ -20,8 +22,8 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
     target_compile_options(soldek_build_flags INTERFACE -fcf-protection)
   endif()
 endif()
-# Fortification needs the optimiser; a Debug build has none, and the C
-# library warns about it.
+# Fortification needs the optimiser, which a Debug build does not run; the
+# C library would take the flag there and silently fortify nothing.
 target_compile_options(soldek_build_flags INTERFACE
   $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
 target_link_options(soldek_build_flags INTERFACE -Wl,-z,relro -Wl,-z,now)

@@ -17,9 +17,9 @@ constexpr const char ansi_clear_screen[] = "\x1B[2J";
 unsigned char page[page_capacity + page_slack];
 RowBytes row_bytes;
 
-// A row's characters as a form wants them: as they are for a board.
+// The characters of the row in row_bytes as a form wants them: as they
+// are for a board.
 template <RowsFor form> struct RowCharacters {
-    explicit RowCharacters(const RowBytes& /*bytes*/) {}
     unsigned char* add(unsigned char* end, int first, int next) const
     {
         return row_scan::copy_run(end, row_bytes.characters + first, next - first);
@@ -32,8 +32,8 @@ template <RowsFor form> struct RowCharacters {
 template <> struct RowCharacters<RowsFor::utf8_terminal> {
     ColumnSet changes; // where a run of one character starts
     ColumnSet high;    // where a character beyond ASCII stands
-    [[gnu::always_inline]] explicit RowCharacters(const RowBytes& bytes)
-        : changes(row_scan::changes(bytes.characters)), high(row_scan::beyond_ascii(bytes.characters))
+    [[gnu::always_inline]] RowCharacters()
+        : changes(row_scan::changes(row_bytes.characters)), high(row_scan::beyond_ascii(row_bytes.characters))
     {
     }
     unsigned char* add(unsigned char* end, int first, int next) const
@@ -58,7 +58,7 @@ unsigned char* add_plain_rows(unsigned char* end, const ScreenImage& image, int 
             end += columns;
         } else {
             row_scan::copy_characters(image.cells[r], row_bytes.characters);
-            end = RowCharacters<form>(row_bytes).add(end, 0, columns);
+            end = RowCharacters<form>().add(end, 0, columns);
         }
         end = RowCharacters<form>::add_line_end(end);
     }
@@ -74,7 +74,7 @@ unsigned char* add_ansi_rows(unsigned char* end, const ScreenImage& image, int r
     }
     for (int r = 0; r < rows; ++r) {
         row_scan::split_row(image.cells[r], row_bytes);
-        const RowCharacters<form> characters(row_bytes);
+        const RowCharacters<form> characters;
         ColumnSet runs = row_scan::changes(row_bytes.attributes);
         // Each row starts after the plain 0x07, of class 0.
         int previous_class = 0;
