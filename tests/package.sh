@@ -131,7 +131,7 @@ done
 # (a test build would name a folder of its build tree), and draws the
 # reference page. The configuration file beside it keeps this machine's
 # /etc out of the page.
-printf 'The Black Cat BBS \xFE Node 1\r\nWelcome back, caller!\r\n' >"$unpacked/usr/bin/soldek.cfg"
+cp tests/data/reference-header.cfg "$unpacked/usr/bin/soldek.cfg"
 packaged() { "${emulator[@]}" "$program" "$@"; }
 draws_reference() { packaged TEXT --date 1994-12-21 | cmp -s - tests/data/golden/1994-12-21-header.txt; }
 check "the packaged program draws the reference page" draws_reference

@@ -21,9 +21,9 @@ compare_dates=(0001-01-01 0999-01-01 1752-09-14 1900-02-28 1994-12-21 2000-02-29
   2038-01-19 2038-01-20 2100-03-01 9999-12-31)
 # The modes, each with the environment it is run in.
 compare_modes=("ANSI" "PCB" "TEXT" "UTF8" "UTF8 NO_COLOR=1")
-# A header line with a code page 437 character (0xFE, a small square) and
-# DOS line ends.
-compare_config=$'The Black Cat BBS \xFE Node 1\r\nWelcome back, caller!\r\n'
+# The configuration file of the reference pages: two header lines with a
+# code page 437 character (0xFE, a small square) and DOS line ends.
+compare_config="$(cd "$(dirname "${BASH_SOURCE[0]}")/../data" && pwd)/reference-header.cfg"
 
 compare_runs=0
 compare_failures=0
@@ -101,7 +101,7 @@ compare_pages() { # reference array, candidate array
     local file
     for file in "${config_files[@]}"; do
       if [ "$with_config" = yes ]; then
-        printf '%s' "$compare_config" >"$file"
+        cp "$compare_config" "$file"
       else
         rm -f "$file"
       fi

@@ -20,6 +20,16 @@ std::string golden_file(const GoldenCase& c, const GoldenMode& mode)
     return std::string(SOLDEK_TEST_DATA) + "/golden/" + golden_name(c, mode);
 }
 
+// Puts the case's configuration file, if it has one, into dir.
+void put_config(const GoldenCase& c, const std::string& dir)
+{
+    if (c.config != nullptr) {
+        const std::string bytes = read_file_bytes(std::string(SOLDEK_TEST_DATA) + "/" + c.config);
+        ASSERT_FALSE(bytes.empty()) << c.config << " is missing";
+        write_file(dir + "/soldek.cfg", bytes);
+    }
+}
+
 // Where the two first differ, for the failure message.
 std::string first_difference(const std::string& got, const std::string& want)
 {
@@ -52,9 +62,7 @@ TEST(Golden, EveryPageInProcessIsTheReferenceFile)
 {
     for (const GoldenCase& c : golden_cases) {
         const std::string dir = make_temp_dir();
-        if (c.config != nullptr) {
-            write_file(dir + "/soldek.cfg", c.config);
-        }
+        put_config(c, dir);
         const std::string program = dir + "/soldek";
         for (const GoldenMode& mode : golden_modes) {
             RunSetup setup;
@@ -78,9 +86,7 @@ TEST(Golden, TheRealProgramPrintsTheReferenceFiles)
 {
     for (const GoldenCase& c : golden_cases) {
         const Installed installed = install_copy("", "soldek");
-        if (c.config != nullptr) {
-            write_file(installed.dir + "/soldek.cfg", c.config);
-        }
+        put_config(c, installed.dir);
         for (const GoldenMode& mode : golden_modes) {
             const std::string environment = mode.no_color ? "NO_COLOR=1 " : "";
             const ProgramResult result = run_shell(environment + program_command(installed.program) + " " +

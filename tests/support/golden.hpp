@@ -10,7 +10,7 @@ struct GoldenCase {
     const char* iso_date; // YYYY-MM-DD
     LocalDate date;
     const char* label;  // "none" or "header"
-    const char* config; // the configuration file, or null for none
+    const char* config; // the configuration file under tests/data, or null for none
 };
 
 struct GoldenMode {
@@ -19,13 +19,19 @@ struct GoldenMode {
     bool no_color; // the page with NO_COLOR set
 };
 
-inline constexpr const char golden_header[] = "The Black Cat BBS \xFE Node 1\r\nWelcome back, caller!\r\n";
+// Two header lines with a code page 437 character (0xFE, a small square)
+// and DOS line ends; the Windows and package checks use the same file.
+inline constexpr const char golden_header_file[] = "reference-header.cfg";
 
 inline constexpr GoldenCase golden_cases[] = {
-    {"1994-12-21", {1994, 12, 21}, "none", nullptr}, {"1994-12-21", {1994, 12, 21}, "header", golden_header},
-    {"2024-02-29", {2024, 2, 29}, "none", nullptr},  {"2024-02-29", {2024, 2, 29}, "header", golden_header},
-    {"0999-01-01", {999, 1, 1}, "none", nullptr},    {"0999-01-01", {999, 1, 1}, "header", golden_header},
-    {"9999-12-31", {9999, 12, 31}, "none", nullptr}, {"9999-12-31", {9999, 12, 31}, "header", golden_header},
+    {"1994-12-21", {1994, 12, 21}, "none", nullptr},
+    {"1994-12-21", {1994, 12, 21}, "header", golden_header_file},
+    {"2024-02-29", {2024, 2, 29}, "none", nullptr},
+    {"2024-02-29", {2024, 2, 29}, "header", golden_header_file},
+    {"0999-01-01", {999, 1, 1}, "none", nullptr},
+    {"0999-01-01", {999, 1, 1}, "header", golden_header_file},
+    {"9999-12-31", {9999, 12, 31}, "none", nullptr},
+    {"9999-12-31", {9999, 12, 31}, "header", golden_header_file},
 };
 
 inline constexpr GoldenMode golden_modes[] = {{"ANSI", "ans", false},

@@ -97,7 +97,7 @@ done
 # soldek.exe reads soldek.cfg beside it: the configuration file is found
 # whatever the case of the program's name.
 lower=(wine "$work/windows-lower/soldek.exe")
-printf '%s' "$compare_config" >"$work/windows-lower/soldek.cfg"
+cp "$compare_config" "$work/windows-lower/soldek.cfg"
 compare_run "soldek.exe TEXT with soldek.cfg" 0 linux lower -- TEXT --date 1994-12-21
 compare_check "soldek.exe shows the header of soldek.cfg" grep -q 'Black Cat BBS' "$work/compare.candidate"
 
@@ -109,7 +109,7 @@ long="$work/$(printf 'a%.0s' $(seq 1 120))/$(printf 'b%.0s' $(seq 1 120))/$(prin
 for folder in "$international" "$long"; do
   mkdir -p "$folder"
   cp build/windows/SOLDEK.EXE "$folder/SOLDEK.EXE"
-  printf '%s' "$compare_config" >"$folder/SOLDEK.CFG"
+  cp "$compare_config" "$folder/SOLDEK.CFG"
   placed=(wine "$folder/SOLDEK.EXE")
   where="in a folder of ${#folder} characters ($(basename "$folder" | cut -c1-12))"
   for mode in ANSI PCB TEXT UTF8; do
@@ -284,8 +284,8 @@ x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/hold_open.exe" tests/windows/
 mkdir -p "$work/held" "$work/held-linux"
 cp build/windows/SOLDEK.EXE "$work/held/SOLDEK.EXE"
 cp "$linux_program" "$work/held-linux/soldek"
-printf '%s' "$compare_config" >"$work/held/SOLDEK.CFG"
-printf '%s' "$compare_config" >"$work/held-linux/soldek.cfg"
+cp "$compare_config" "$work/held/SOLDEK.CFG"
+cp "$compare_config" "$work/held-linux/soldek.cfg"
 config_held() { # alone|shared, expected status, expected standard error
   local status=0 holder tries=0
   rm -f "$work/held/HELD" "$work/held/RELEASE"
