@@ -48,7 +48,8 @@ for copy in first second-folder; do
   fi
 done
 failures=0
-for file in soldek "soldek_$(sed -n 's/^project(soldek VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")_$(dpkg --print-architecture).deb"; do
+# The package as the first build named it (tests/package.sh checks the name).
+for file in soldek "$(cd "$work/first/build/package" && echo soldek_*.deb)"; do
   if cmp "$work/first/build/package/$file" "$work/second-folder/build/package/$file"; then
     echo "ok: $file is the same from both builds"
   else
