@@ -283,18 +283,14 @@ std::FILE* begin_replacement(const char* path)
 bool finish_replacement(std::FILE* stream)
 {
     // Written out, on the disk, and closed, each checked, before the rename.
-    int error = 0;
-    const char* problem = nullptr;
-    if (std::fflush(stream) != 0) {
-        error = errno;
-        problem = "cannot write the page";
-    } else if (fsync(replacement.file) != 0) {
+    int error = flush_error(stream);
+    const char* problem = error != 0 ? "cannot write the page" : nullptr;
+    if (problem == nullptr && fsync(replacement.file) != 0) {
         error = errno;
         problem = "cannot flush the page to the disk";
     }
-    errno = 0;
-    if (std::fclose(stream) != 0 && problem == nullptr) {
-        error = errno != 0 ? errno : EIO;
+    if (const int closing = close_error(stream); closing != 0 && problem == nullptr) {
+        error = closing;
         problem = "cannot write the page";
     }
     if (problem == nullptr && rename(replacement.temporary, replacement.target) != 0) {

@@ -165,18 +165,14 @@ std::FILE* begin_replacement(const char* path)
 
 bool finish_replacement(std::FILE* stream)
 {
-    int error = 0;
-    const char* problem = nullptr;
-    if (std::fflush(stream) != 0) {
-        error = errno;
-        problem = "cannot write the page";
-    } else if (FlushFileBuffers(replacement.handle) == 0) {
+    int error = flush_error(stream);
+    const char* problem = error != 0 ? "cannot write the page" : nullptr;
+    if (problem == nullptr && FlushFileBuffers(replacement.handle) == 0) {
         error = errno_of(GetLastError());
         problem = "cannot flush the page to the disk";
     }
-    errno = 0;
-    if (std::fclose(stream) != 0 && problem == nullptr) {
-        error = errno != 0 ? errno : EIO;
+    if (const int closing = close_error(stream); closing != 0 && problem == nullptr) {
+        error = closing;
         problem = "cannot write the page";
     }
     if (problem == nullptr && MoveFileExW(replacement.temporary, replacement.target,

@@ -52,19 +52,36 @@ void report_bad_value(const char* option, const char* value, const char* problem
     report_failure(subject, problem, 0);
 }
 
+namespace {
+
+int reason_of_failure()
+{
+    return errno != 0 ? write_errno(errno) : EIO;
+}
+
+} // namespace
+
+int flush_error(std::FILE* stream)
+{
+    errno = 0;
+    return std::fflush(stream) == 0 ? 0 : reason_of_failure();
+}
+
+int close_error(std::FILE* stream)
+{
+    errno = 0;
+    return std::fclose(stream) == 0 ? 0 : reason_of_failure();
+}
+
 int finish_output(std::FILE* out, int status)
 {
     // Flushed and checked before the close: a C runtime may drop the
     // error of the flush that a close makes (Wine's does, for a stream
     // with a buffer of the caller's).
-    errno = 0;
-    int error = 0;
-    if (std::fflush(out) != 0) {
-        error = errno != 0 ? write_errno(errno) : EIO;
-    }
-    errno = 0;
-    if (std::fclose(out) != 0 && error == 0) {
-        error = errno != 0 ? write_errno(errno) : EIO;
+    int error = flush_error(out);
+    const int closing = close_error(out);
+    if (error == 0) {
+        error = closing;
     }
     if (error == 0) {
         return status;
