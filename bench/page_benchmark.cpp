@@ -5,6 +5,7 @@
 #include "output/pcboard.hpp"
 #include "output/rows.hpp"
 #include "screen/templates.hpp"
+#include "support/program_state.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -16,9 +17,7 @@ constexpr LocalDate sample_date{1994, 12, 21};
 
 void fresh_page(OutputMode mode)
 {
-    colour_template = colour_template_original;
-    plain_template = plain_template_original;
-    attribute_override = 0;
+    reset_program_state();
     use_template_for(mode, true);
     compose_page(sample_date);
 }

@@ -2,6 +2,7 @@
 
 #include "calendar/page.hpp"
 #include "screen/templates.hpp"
+#include "support/program_state.hpp"
 
 #include "support/iconv.hpp"
 #include "support/memory_stream.hpp"
@@ -208,9 +209,7 @@ void check_page(const LocalDate& date, const std::uint8_t* config, std::size_t s
     }
 
     for (const OutputMode mode : {OutputMode::TEXT, OutputMode::ANSI, OutputMode::PCB, OutputMode::UTF8}) {
-        colour_template = colour_template_original;
-        plain_template = plain_template_original;
-        attribute_override = 0;
+        reset_program_state();
         use_template_for(mode, true);
         const ScreenImage& original =
             mode == OutputMode::TEXT ? plain_template_original : colour_template_original;

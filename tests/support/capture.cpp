@@ -15,15 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-void reset_program_state()
-{
-    colour_template = colour_template_original;
-    plain_template = plain_template_original;
-    attribute_override = 0;
-    plain_output = 0;
-    current_image = nullptr;
-}
-
 void FreshColourImage::SetUp()
 {
     FreshProgramState::SetUp();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "screen/image.hpp"
+#include "support/program_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// Puts the templates back as the program starts with them and clears the
-// globals of the run.
-void reset_program_state();
 
 // A test that starts and ends with the program's state as at start-up.
 class FreshProgramState : public ::testing::Test {
