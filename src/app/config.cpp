@@ -48,8 +48,7 @@ long read_from_file(void* source, unsigned char* buffer, std::size_t size)
 
 void place_line(ScreenImage& image, std::int16_t row, const char* line)
 {
-    const auto length = static_cast<int>(text_length(line));
-    put_text(image, static_cast<std::int16_t>(page_centre - length / 2), row, line);
+    put_text(image, centred_column(page_centre, static_cast<int>(text_length(line))), row, line);
 }
 
 } // namespace

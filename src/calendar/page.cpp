@@ -12,11 +12,11 @@ namespace {
 char text_buffer[256];
 
 // Ends the text in text_buffer at end; returns the column that centres it
-// on centre (centre - length / 2).
+// on centre.
 std::int16_t finish_centred(char* end, int centre)
 {
     *end = '\0';
-    return static_cast<std::int16_t>(centre - static_cast<int>(end - text_buffer) / 2);
+    return centred_column(centre, static_cast<int>(end - text_buffer));
 }
 
 // "%s %4d": a side box's title, and its grid.

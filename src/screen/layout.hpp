@@ -34,6 +34,12 @@ inline constexpr std::int16_t day_of_year_row = 16;
 // The day-of-year line and the two header lines are centred on column 40.
 inline constexpr int page_centre = 40;
 
+// The column where a text of length bytes starts when centred on centre.
+constexpr std::int16_t centred_column(int centre, int length)
+{
+    return static_cast<std::int16_t>(centre - length / 2);
+}
+
 // What the writers print of the image: rows 0-19 and columns 0-78 as ANSI,
 // text or UTF-8; rows 0-20, all 80 columns, as a PCBoard file.
 inline constexpr std::int16_t written_rows = 20;
