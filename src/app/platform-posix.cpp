@@ -3,7 +3,7 @@
 #include "app/platform.hpp"
 
 #include "app/file_status-posix.hpp"
-#include "app/own_path.hpp"
+#include "app/own_path-posix.hpp"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // How the program finds its own file, and so its configuration file: through
 // the system's link, or without /proc from the path it was started by.
-#include "app/own_path.hpp"
+#include "app/own_path-posix.hpp"
 #include "support/capture.hpp"
 
 #include <gtest/gtest.h>
