@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Renders the picture at the top of the README: the ANSI screen for
 # 21 December 1994 with docs/example.cfg as its header, drawn by ansilove.
-# Needs cmake, g++ and ansilove.
+# Needs cmake, ninja-build, g++ and ansilove.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
 cmake --workflow --preset default >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Static checks of the sources: formatting, clang-tidy and cppcheck. Any
+# Static checks of the sources: formatting, clang-tidy, cppcheck and the
+# manual page's markup. Any
 # finding fails, and only findings are printed. Needs a configured build
 # with compile_commands.json (the default is the "test" preset's build).
 set -euo pipefail
@@ -14,8 +15,8 @@ echo "clang-format"
 clang-format --dry-run -Werror "${sources[@]}" || status=1
 
 echo "clang-tidy"
-# The Windows platform file is checked by the Windows build; this build's
-# compile commands are for Linux.
+# The Windows files (*-win32.cpp) are checked by the Windows build; this
+# build's compile commands are for Linux.
 mapfile -t units < <(git ls-files 'src/*.cpp' | grep -v -- '-win32\.cpp$')
 report=$(mktemp)
 commands=$(mktemp -d)

@@ -31,12 +31,12 @@ void draw_side_month(double month, double day, double year, const MonthBox& box)
 
 } // namespace
 
-void compose_page(const LocalDate& today)
+void compose_page(const LocalDate& date)
 {
     ScreenImage& image = *current_image;
-    const auto year = static_cast<double>(today.year);
-    const auto month = static_cast<double>(today.month);
-    const auto day = static_cast<double>(today.day);
+    const auto year = static_cast<double>(date.year);
+    const auto month = static_cast<double>(date.month);
+    const auto day = static_cast<double>(date.day);
 
     const double number = day_number(year, month, day);
     const int weekday = weekday_of(number);
@@ -44,11 +44,11 @@ void compose_page(const LocalDate& today)
     // "%s  %s %d, %4d": «Wednesday  December 21, 1994».
     char* end = append_text(text_buffer, weekday_name(weekday));
     end = append_text(end, "  ");
-    end = append_text(end, month_name(today.month));
+    end = append_text(end, month_name(date.month));
     *end++ = ' ';
-    end = append_number(end, today.day, 1);
+    end = append_number(end, date.day, 1);
     end = append_text(end, ", ");
-    end = append_number(end, today.year, 4);
+    end = append_number(end, date.year, 4);
     draw_month(month, day, year, text_buffer, first_day_row, middle_box.first_col, middle_box.step,
                finish_centred(end, middle_box.title_centre), 1);
 

@@ -9,5 +9,6 @@ struct LocalDate {
     int day;   // 1 to 31
 };
 
-// Composes the page for today into the current image.
-void compose_page(const LocalDate& today);
+// Composes the page for date (today, or the day --date names) into the
+// current image.
+void compose_page(const LocalDate& date);

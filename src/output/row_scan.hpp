@@ -3,9 +3,9 @@
 // start, where its characters beyond ASCII and its attributes of 0x00
 // stand, the last cell a PCBoard line shows, and the copies of runs of
 // characters. Each exists twice, with the same results: in plain loops,
-// for every processor, and with SSE2, which every x86-64 has. The writers
-// use the SSE2 ones where the processor has them, unless the build is
-// configured with SOLDEK_PORTABLE; the tests compare the two on every
+// for every processor, and with SSE2, which every x86-64 has. The build
+// chooses: the SSE2 ones where it targets SSE2 (every x86-64 build), unless
+// it is configured with SOLDEK_PORTABLE; the tests compare the two on every
 // pattern that matters.
 #pragma once
 

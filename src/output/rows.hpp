@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
-// Set for TEXT: the row writer then writes characters only.
+// Set for TEXT, and for UTF8 without colour: the row writer then writes
+// characters only.
 extern int plain_output;
 
 // Writes rows 0 to rows - 1, columns 0 to columns - 1 of image, as ANSI or,

@@ -15,12 +15,6 @@ using namespace std::chrono;
 class MonthGrid : public FreshColourImage {
 protected:
     static void draw_middle(int y, int m, int d) { draw_month(m, d, y, "Title", 9, 27, 4, 37, 1); }
-
-    // The text of a grid row from first_col over the seven columns.
-    static std::string grid_row(int row, int first_col, int step)
-    {
-        return text_at(colour_template, first_col - 1, row, 7 * step);
-    }
 };
 
 // Sunday-first column of a date, 0 to 6.

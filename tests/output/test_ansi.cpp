@@ -127,8 +127,9 @@ TEST(Ansi, NoAttributeLeadsToTheTablesErrorFromAClassAnAttributeHas)
     }
 }
 
-// The transition step as it is specified, cell by cell: the oracle for the
-// row writer, which takes it once a run of one attribute.
+// The transition step taken cell by cell, from the table and the action
+// codes: the oracle for the row writer, which takes it once a run of one
+// attribute.
 std::string ansi_row_cell_by_cell(const Cell (&row)[screen_columns], int columns)
 {
     static constexpr int table[8][8] = {{9, 4, 4, 8, 8, 4, 4, 8}, {0, 0, 5, 8, 8, 5, 5, 8},

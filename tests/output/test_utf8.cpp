@@ -43,7 +43,7 @@ std::string for_terminal(std::string page)
     return iconv_utf8(page);
 }
 
-// The same for a text page, whose lines end every 80 characters.
+// The same for a text page, whose lines end every width characters.
 std::string text_for_terminal(std::string page, std::size_t width)
 {
     for (std::size_t at = width; at < page.size(); at += width + 1) {
