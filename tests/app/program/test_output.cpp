@@ -737,6 +737,8 @@ TEST(ProgramOutput, AShareThatFailsOnlyAtTheCloseOrTheSyncLeavesYesterdaysScreen
         {"CAL-close-fails.ANS", "cannot write the page: Input/output error"},
         {"CAL-close-full.ANS", "cannot write the page: No space left on device"},
         {"CAL-sync-fails.ANS", "cannot flush the page to the disk: Input/output error"},
+        // The first failure is the one said.
+        {"CAL-sync-fails-close-full.ANS", "cannot flush the page to the disk: Input/output error"},
         {"CAL-chmod-fails.ANS", "cannot give the new page the file's permissions: Operation not permitted"},
     };
     for (const Case& c : cases) {
