@@ -101,12 +101,14 @@ cp "$compare_config" "$work/windows-lower/soldek.cfg"
 compare_run "soldek.exe TEXT with soldek.cfg" 0 linux lower -- TEXT --date 1994-12-21
 compare_check "soldek.exe shows the header of soldek.cfg" grep -q 'Black Cat BBS' "$work/compare.candidate"
 
-# Board folders named outside any ANSI code page, and a path longer than
-# the old limit of 260 characters: the configuration file beside the
-# program is still found, and --output writes there.
+# Board folders named outside any ANSI code page, a path longer than the
+# old limit of 260 characters, and a folder with ".exe" in its name (the
+# program's name is what follows the last '\'): the configuration file
+# beside the program is still found, and --output writes there.
 international="$work/Доска 掲示板"
 long="$work/$(printf 'a%.0s' $(seq 1 120))/$(printf 'b%.0s' $(seq 1 120))/$(printf 'c%.0s' $(seq 1 40))"
-for folder in "$international" "$long"; do
+versioned="$work/soldek.exe-2.1"
+for folder in "$international" "$long" "$versioned"; do
   mkdir -p "$folder"
   cp build/windows/SOLDEK.EXE "$folder/SOLDEK.EXE"
   cp "$compare_config" "$folder/SOLDEK.CFG"
@@ -198,6 +200,32 @@ for name in '\sub\..\CAL.OUT' '\.\CAL.OUT' '/CAL.OUT' '\CAL.OUT.'; do
     output_replaces "$work/named" TEXT "$named$name" "$work"
 done
 
+# Named with a prefix, which the system takes as it is spelt: "\\?\", also
+# spelt "//?/", and a device path, "\\.\"; for a file that is there and a
+# new one. And a network path, "\\server\share\..." and "\\?\UNC\...",
+# through a share Wine keeps in dosdevices\unc.
+mkdir -p "$WINEPREFIX/dosdevices/unc/board"
+ln -s "$work/named" "$WINEPREFIX/dosdevices/unc/board/share"
+for name in "\\\\?\\$named\\CAL.OUT" "//?/${named//\\//}/CAL.OUT" "\\\\.\\$named\\CAL.OUT" \
+  '\\board\share\CAL.OUT' '//board/share/CAL.OUT' '\\?\UNC\board\share\CAL.OUT'; do
+  label=${name/"$named"/<folder>}
+  label=${label/"${named//\\//}"/<folder>}
+  compare_check "--output replaces a file named $label" output_replaces "$work/named" TEXT "$name" "$work"
+  compare_check "--output makes a file named $label" output_replaces "$work/named" TEXT "$name" "$work" CAL.OUT new
+done
+
+# A link is followed: the file it leads to is replaced, beside which the
+# new page is made, and the link stays. (Wine shows a Unix link as a
+# Windows one.)
+mkdir -p "$work/linked/real"
+ln -s real/CAL.OUT "$work/linked/CAL.LNK"
+output_through_link() {
+  output_replaces "$work/linked/real" TEXT "$(windows_path "$work/linked/CAL.LNK")" "$work" || return 1
+  [ -L "$work/linked/CAL.LNK" ] || { echo "  the link was replaced"; return 1; }
+  [ -z "$(hidden_files "$work/linked")" ] || { echo "  left beside the link: $(hidden_files "$work/linked")"; return 1; }
+}
+compare_check "--output through a link replaces the file it leads to" output_through_link
+
 # Names as long as a folder's entry may be (255 characters): too long for
 # ".<name>.xxxxxx", so the temporary file is ".soldek.xxxxxx".
 mkdir -p "$work/long-names"
@@ -228,7 +256,9 @@ output_refused() {
   local status=0
   wine "$work/windows/SOLDEK.EXE" ANSI --date 2024-02-29 --output "$(windows_path "$work/display/missing/CAL.ANS")" \
     >"$work/output.out" 2>"$work/output.err" || status=$?
-  if [ "$status" != 1 ] || [ -s "$work/output.out" ] || [ "$(wc -l <"$work/output.err")" != 1 ]; then
+  local expected
+  expected="soldek: $(windows_path "$work/display/missing/CAL.ANS"): cannot create a temporary file beside it: No such file or directory"
+  if [ "$status" != 1 ] || [ -s "$work/output.out" ] || [ "$(cat "$work/output.err")" != "$expected" ]; then
     echo "  exit status $status (expected 1); standard output $(wc -c <"$work/output.out") bytes;" \
       "standard error: $(head -c 300 "$work/output.err")"
     return 1
@@ -237,6 +267,27 @@ output_refused() {
   [ "$(ls -A "$work/display")" = CAL.OUT ] || { echo "  left in the folder: $(ls -A "$work/display")"; return 1; }
 }
 compare_check "--output into a missing folder fails with status 1 and leaves nothing" output_refused
+
+# A folder is not replaced: status 1, the reason, and the folder as it was.
+output_folder() {
+  local status=0
+  mkdir -p "$work/display/CAL.DIR"
+  wine "$work/windows/SOLDEK.EXE" TEXT --date 2024-02-29 --output "$(windows_path "$work/display/CAL.DIR")" \
+    >"$work/output.out" 2>"$work/output.err" || status=$?
+  local expected
+  expected="soldek: $(windows_path "$work/display/CAL.DIR"): cannot replace it: Is a directory"
+  if [ "$status" != 1 ] || [ -s "$work/output.out" ] || [ "$(cat "$work/output.err")" != "$expected" ]; then
+    echo "  exit status $status (expected 1); standard error: $(head -c 300 "$work/output.err")"
+    return 1
+  fi
+  if [ ! -d "$work/display/CAL.DIR" ] || [ -n "$(ls -A "$work/display/CAL.DIR")" ]; then
+    echo "  the folder was changed"
+    return 1
+  fi
+  rmdir "$work/display/CAL.DIR"
+  [ "$(ls -A "$work/display")" = CAL.OUT ] || { echo "  left beside it: $(ls -A "$work/display")"; return 1; }
+}
+compare_check "--output naming a folder fails with status 1 and leaves it" output_folder
 
 # A page that cannot be written to standard output fails the run as on
 # Linux: status 1 and the reason, not a silent success.
@@ -267,6 +318,22 @@ reader_gone() {
   fi
 }
 compare_check "a reader that has gone away ends the run with status 1, silently" reader_gone
+# The same where the pipe is Windows' own, as cmd's "|" makes it: the
+# system tells of the closed pipe in another way. closed_pipe.exe prints
+# the program's status, so that the wrapper above does not take a silent
+# status 1 for a run Wine ended.
+x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/closed_pipe.exe" tests/windows/closed_pipe.cpp
+windows_reader_gone() {
+  local status
+  TZ=UTC wine "$work/closed_pipe.exe" "$(windows_path "$work/windows/SOLDEK.EXE")" UTF8 --date 2024-02-29 \
+    >"$work/gone.out" 2>"$work/gone.err" || true
+  status=$(tr -d '\r' <"$work/gone.out")
+  if [ "$status" != 1 ] || [ -s "$work/gone.err" ]; then
+    echo "  exit status $status (expected 1); standard error: $(head -c 300 "$work/gone.err")"
+    return 1
+  fi
+}
+compare_check "a reader of a Windows pipe that has gone away ends the run with status 1, silently" windows_reader_gone
 
 # Windows' environment names have no case: no_color is NO_COLOR.
 no_color_any_case() {
@@ -286,15 +353,19 @@ cp build/windows/SOLDEK.EXE "$work/held/SOLDEK.EXE"
 cp "$linux_program" "$work/held-linux/soldek"
 cp "$compare_config" "$work/held/SOLDEK.CFG"
 cp "$compare_config" "$work/held-linux/soldek.cfg"
-config_held() { # alone|shared, expected status, expected standard error
-  local status=0 holder tries=0
+# Runs SOLDEK.EXE ARGUMENTS... while another program holds FILE open, for
+# itself (alone) or shared in every way (shared): its status, standard
+# output and standard error in held.status, held.out and held.err.
+run_while_held() { # alone|shared, file, arguments...
+  local how=$1 file=$2 holder tries=0 status=0
+  shift 2
   rm -f "$work/held/HELD" "$work/held/RELEASE"
-  wine "$work/hold_open.exe" "$1" "$(windows_path "$work/held/SOLDEK.CFG")" \
+  wine "$work/hold_open.exe" "$how" "$(windows_path "$file")" \
     "$(windows_path "$work/held/HELD")" "$(windows_path "$work/held/RELEASE")" &
   holder=$!
   while [ ! -e "$work/held/HELD" ]; do
     if ! kill -0 "$holder" 2>/dev/null || [ "$tries" -ge 600 ]; then
-      echo "  the configuration file could not be held open"
+      echo "  the file could not be held open"
       : >"$work/held/RELEASE"
       wait "$holder" || true
       return 1
@@ -302,9 +373,15 @@ config_held() { # alone|shared, expected status, expected standard error
     tries=$((tries + 1))
     sleep 0.05
   done
-  wine "$work/held/SOLDEK.EXE" TEXT --date 1994-12-21 >"$work/held.out" 2>"$work/held.err" || status=$?
+  wine "$work/held/SOLDEK.EXE" "$@" >"$work/held.out" 2>"$work/held.err" || status=$?
+  echo "$status" >"$work/held.status"
   : >"$work/held/RELEASE"
   wait "$holder" || { echo "  the program that held the file failed"; return 1; }
+}
+config_held() { # alone|shared, expected status, expected standard error
+  run_while_held "$1" "$work/held/SOLDEK.CFG" TEXT --date 1994-12-21 || return 1
+  local status
+  status=$(cat "$work/held.status")
   if [ "$status" != "$2" ] || [ "$(cat "$work/held.err")" != "$3" ]; then
     echo "  exit status $status (expected $2); standard error: $(head -c 300 "$work/held.err")"
     return 1
@@ -322,8 +399,43 @@ config_held() { # alone|shared, expected status, expected standard error
 }
 compare_check "a configuration file another program holds for itself fails the run" \
   config_held alone 1 "soldek: $(windows_path "$work/held/SOLDEK.CFG"): cannot open the configuration file: Resource temporarily unavailable"
-compare_check "a configuration file another program shares, even to be deleted, is read" \
+compare_check "a configuration file another program shares, even to be written and deleted, is read" \
   config_held shared 0 ""
+
+# A configuration file this user may not read is as if there were none,
+# as on Linux. Root may read any file, so this is seen only when not root.
+if [ "$(id -u)" != 0 ]; then
+  mkdir -p "$work/unreadable" "$work/unreadable-linux"
+  cp build/windows/SOLDEK.EXE "$work/unreadable/SOLDEK.EXE"
+  cp "$linux_program" "$work/unreadable-linux/soldek"
+  cp "$compare_config" "$work/unreadable/SOLDEK.CFG"
+  cp "$compare_config" "$work/unreadable-linux/soldek.cfg"
+  chmod 000 "$work/unreadable/SOLDEK.CFG" "$work/unreadable-linux/soldek.cfg"
+  unreadable_linux=("$work/unreadable-linux/soldek")
+  unreadable_windows=(wine "$work/unreadable/SOLDEK.EXE")
+  compare_run "an unreadable SOLDEK.CFG is as if there were none" 0 unreadable_linux unreadable_windows -- \
+    TEXT --date 1994-12-21
+fi
+
+# A page that another program holds open, and does not let be deleted, as
+# a node showing it may, is not replaced: status 1, the reason, the page
+# as it was, and no new page left beside it.
+mkdir -p "$work/held-page"
+output_held() {
+  local page="$work/held-page/CAL.OUT" status
+  printf 'yesterday\r\n' >"$page"
+  run_while_held alone "$page" TEXT --date 2024-02-29 --output "$(windows_path "$page")" || return 1
+  status=$(cat "$work/held.status")
+  local expected
+  expected="soldek: $(windows_path "$page"): cannot rename the new page over it: Permission denied"
+  if [ "$status" != 1 ] || [ -s "$work/held.out" ] || [ "$(cat "$work/held.err")" != "$expected" ]; then
+    echo "  exit status $status (expected 1); standard error: $(head -c 300 "$work/held.err")"
+    return 1
+  fi
+  [ "$(cat "$page")" = $'yesterday\r' ] || { echo "  the page was changed"; return 1; }
+  [ "$(ls -A "$work/held-page")" = CAL.OUT ] || { echo "  left beside it: $(ls -A "$work/held-page")"; return 1; }
+}
+compare_check "--output over a page another program holds fails with status 1 and leaves it" output_held
 
 if [ -s "$work/wine-again.log" ]; then
   echo "Wine ended $(wc -l <"$work/wine-again.log") runs before the program started; each was run again:"

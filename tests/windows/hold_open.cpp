@@ -5,7 +5,8 @@
 //   hold_open.exe alone|shared FILE HELD RELEASE
 //
 // "alone" opens it for reading and shares it with no one; "shared" opens it
-// for reading and deleting, and shares it in every way.
+// for reading, writing and deleting, as an editor may, and shares it in
+// every way.
 #include <windows.h>
 
 #include <cstring>
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool alone = std::strcmp(argv[1], "alone") == 0;
-    const DWORD access = alone ? GENERIC_READ : GENERIC_READ | DELETE;
+    const DWORD access = alone ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE | DELETE;
     const DWORD sharing = alone ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     const HANDLE file =
         CreateFileA(argv[2], access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
