@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Static checks of the sources: formatting, clang-tidy, cppcheck and the
-# manual page's markup. Any
+# Static checks of the sources: formatting, clang-tidy, cppcheck, the
+# manual page's markup and the shell scripts (shellcheck). Any
 # finding fails, and only findings are printed. Needs a configured build
 # with compile_commands.json (the default is the "test" preset's build).
 set -euo pipefail
@@ -44,6 +44,10 @@ if [ -n "$warnings" ]; then
   echo "$warnings"
   status=1
 fi
+
+echo "shell scripts"
+mapfile -t scripts < <(git ls-files '*.sh' .ci/run)
+shellcheck -x "${scripts[@]}" || status=1
 if [ "$status" -eq 0 ]; then
   echo "no findings"
 fi

@@ -17,7 +17,7 @@ test="$build libgtest-dev strace ansilove libpng-dev libvterm-dev pkg-config fus
 packaging_tools="dpkg-dev file"
 packaging="$build $packaging_tools"
 ci="$test $packaging_tools faketime
-  clang libclang-rt-14-dev clang-tidy clang-format cppcheck groff-base
+  clang libclang-rt-14-dev clang-tidy clang-format cppcheck shellcheck groff-base
   lintian systemd man-db
   g++-mingw-w64-x86-64 wine wine64
   valgrind time ncal libbenchmark-dev
