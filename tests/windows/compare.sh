@@ -235,17 +235,23 @@ for length in 247 248 255; do
     output_replaces "$work/long-names" TEXT "$(windows_path "$work/long-names/$long_name")" "$work" "$long_name"
 done
 
+# Whether a run that ended with STATUS was refused as it should be: status
+# 1, nothing on standard output, and exactly the expected line on standard
+# error.
+refused() { # status, standard output file, standard error file, expected standard error
+  [ "$1" = 1 ] && [ ! -s "$2" ] && [ "$(cat "$3")" = "$4" ] && return 0
+  echo "  exit status $1 (expected 1); standard output $(wc -c <"$2") bytes; standard error: $(head -c 300 "$3")"
+  return 1
+}
+
 # A device's name in a folder is the device, as to cmd's ">": no file to
 # replace, and no file of that name made.
 output_device() {
   local status=0
   wine "$work/windows/SOLDEK.EXE" TEXT --date 2024-02-29 --output "$named\\NUL" \
     >"$work/output.out" 2>"$work/output.err" || status=$?
-  local expected="soldek: $named\\NUL: cannot replace it, as it is not a regular file"
-  if [ "$status" != 1 ] || [ -s "$work/output.out" ] || [ "$(cat "$work/output.err")" != "$expected" ]; then
-    echo "  exit status $status (expected 1); standard error: $(head -c 300 "$work/output.err")"
-    return 1
-  fi
+  refused "$status" "$work/output.out" "$work/output.err" \
+    "soldek: $named\\NUL: cannot replace it, as it is not a regular file" || return 1
   [ "$(ls -A "$work/named")" = "$(printf 'CAL.OUT\nsub')" ] || { echo "  left in the folder: $(ls -A "$work/named")"; return 1; }
 }
 compare_check "--output to a device's name in a folder refuses the device" output_device
@@ -253,16 +259,12 @@ compare_check "--output to a device's name in a folder refuses the device" outpu
 # A folder that does not exist: status 1, one line on standard error,
 # nothing on standard output, and nothing created.
 output_refused() {
-  local status=0
-  wine "$work/windows/SOLDEK.EXE" ANSI --date 2024-02-29 --output "$(windows_path "$work/display/missing/CAL.ANS")" \
+  local status=0 name
+  name=$(windows_path "$work/display/missing/CAL.ANS")
+  wine "$work/windows/SOLDEK.EXE" ANSI --date 2024-02-29 --output "$name" \
     >"$work/output.out" 2>"$work/output.err" || status=$?
-  local expected
-  expected="soldek: $(windows_path "$work/display/missing/CAL.ANS"): cannot create a temporary file beside it: No such file or directory"
-  if [ "$status" != 1 ] || [ -s "$work/output.out" ] || [ "$(cat "$work/output.err")" != "$expected" ]; then
-    echo "  exit status $status (expected 1); standard output $(wc -c <"$work/output.out") bytes;" \
-      "standard error: $(head -c 300 "$work/output.err")"
-    return 1
-  fi
+  refused "$status" "$work/output.out" "$work/output.err" \
+    "soldek: $name: cannot create a temporary file beside it: No such file or directory" || return 1
   [ ! -e "$work/display/missing" ] || { echo "  the missing folder was created"; return 1; }
   [ "$(ls -A "$work/display")" = CAL.OUT ] || { echo "  left in the folder: $(ls -A "$work/display")"; return 1; }
 }
@@ -270,16 +272,13 @@ compare_check "--output into a missing folder fails with status 1 and leaves not
 
 # A folder is not replaced: status 1, the reason, and the folder as it was.
 output_folder() {
-  local status=0
+  local status=0 name
   mkdir -p "$work/display/CAL.DIR"
-  wine "$work/windows/SOLDEK.EXE" TEXT --date 2024-02-29 --output "$(windows_path "$work/display/CAL.DIR")" \
+  name=$(windows_path "$work/display/CAL.DIR")
+  wine "$work/windows/SOLDEK.EXE" TEXT --date 2024-02-29 --output "$name" \
     >"$work/output.out" 2>"$work/output.err" || status=$?
-  local expected
-  expected="soldek: $(windows_path "$work/display/CAL.DIR"): cannot replace it: Is a directory"
-  if [ "$status" != 1 ] || [ -s "$work/output.out" ] || [ "$(cat "$work/output.err")" != "$expected" ]; then
-    echo "  exit status $status (expected 1); standard error: $(head -c 300 "$work/output.err")"
+  refused "$status" "$work/output.out" "$work/output.err" "soldek: $name: cannot replace it: Is a directory" ||
     return 1
-  fi
   if [ ! -d "$work/display/CAL.DIR" ] || [ -n "$(ls -A "$work/display/CAL.DIR")" ]; then
     echo "  the folder was changed"
     return 1
@@ -422,16 +421,11 @@ fi
 # as it was, and no new page left beside it.
 mkdir -p "$work/held-page"
 output_held() {
-  local page="$work/held-page/CAL.OUT" status
+  local page="$work/held-page/CAL.OUT"
   printf 'yesterday\r\n' >"$page"
   run_while_held alone "$page" TEXT --date 2024-02-29 --output "$(windows_path "$page")" || return 1
-  status=$(cat "$work/held.status")
-  local expected
-  expected="soldek: $(windows_path "$page"): cannot rename the new page over it: Permission denied"
-  if [ "$status" != 1 ] || [ -s "$work/held.out" ] || [ "$(cat "$work/held.err")" != "$expected" ]; then
-    echo "  exit status $status (expected 1); standard error: $(head -c 300 "$work/held.err")"
-    return 1
-  fi
+  refused "$(cat "$work/held.status")" "$work/held.out" "$work/held.err" \
+    "soldek: $(windows_path "$page"): cannot rename the new page over it: Permission denied" || return 1
   [ "$(cat "$page")" = $'yesterday\r' ] || { echo "  the page was changed"; return 1; }
   [ "$(ls -A "$work/held-page")" = CAL.OUT ] || { echo "  left beside it: $(ls -A "$work/held-page")"; return 1; }
 }
