@@ -31,10 +31,18 @@ compare_failures=0
 # The x86-64 Linux program the others are held against where the caller
 # names none: the test build's, built first, which reads its system
 # configuration file from its own build tree, so that no soldek.cfg in
-# this machine's /etc or /usr/local/etc changes a page.
+# this machine's /etc or /usr/local/etc changes a page. A failed build
+# says why on standard error.
 compare_native_program() {
-  cmake --preset test >/dev/null || return 1
-  cmake --build --preset test --target soldek >/dev/null || return 1
+  local log
+  log=$(mktemp)
+  if ! { cmake --preset test && cmake --build --preset test --target soldek; } >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "FAILED: the test build of the Linux program" >&2
+    rm -f "$log"
+    return 1
+  fi
+  rm -f "$log"
   echo build/test/soldek
 }
 

@@ -22,7 +22,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 linux_program=${1:-$(compare_native_program)}
-cmake --workflow --preset windows >/dev/null
+if ! cmake --workflow --preset windows >"$work/build.log" 2>&1; then
+  tail -n 40 "$work/build.log"
+  echo "FAILED: cmake --workflow --preset windows"
+  exit 1
+fi
 
 export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine's server keeps its socket in a folder of TMPDIR, which it leaves
@@ -333,6 +337,19 @@ windows_reader_gone() {
   fi
 }
 compare_check "a reader of a Windows pipe that has gone away ends the run with status 1, silently" windows_reader_gone
+
+# The program takes its arguments, and how many there are, from the
+# system's split of its command line (CommandLineToArgvW), which differs
+# from the C runtime's where "" stands inside quotes. command_line.exe
+# passes a command line on as it stands, as cmd does what is typed.
+x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/command_line.exe" tests/windows/command_line.cpp -lshell32
+program="\"$(windows_path "$work/windows/SOLDEK.EXE")\""
+split_three=("$work/linux/soldek" 'T"x' --date 1994-12-21)
+typed_three=(wine "$work/command_line.exe" "$program \"T\"\"x --date 1994-12-21")
+compare_run 'SOLDEK "T""x --date 1994-12-21 is three arguments (one to the C runtime)' 0 split_three typed_three --
+split_one=(faketime '2024-02-29 12:00:00' "$work/linux/soldek" 'T" --date 1994-12-21')
+typed_one=(faketime '2024-02-29 12:00:00' wine "$work/command_line.exe" "$program \"T\"\"\" --date 1994-12-21")
+compare_run 'SOLDEK "T""" --date 1994-12-21 is one argument (three to the C runtime)' 0 split_one typed_one --
 
 # Windows' environment names have no case: no_color is NO_COLOR.
 no_color_any_case() {

@@ -1,0 +1,33 @@
+// Starts a program with a command line exactly as given, the way cmd passes
+// on what is typed, and ends with the program's status. For the Windows
+// comparison: command lines that the C runtime splits into arguments one
+// way and the system (CommandLineToArgvW) another.
+//
+//   command_line.exe "PROGRAM ARGUMENTS..."
+//
+// Ends with 125 when the program cannot be started.
+#include <windows.h>
+
+#include <shellapi.h>
+
+int main()
+{
+    int count = 0;
+    wchar_t** const arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (arguments == nullptr || count != 2) {
+        return 125;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (CreateProcessW(nullptr, arguments[1], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &started) == 0) {
+        return 125;
+    }
+    WaitForSingleObject(started.hProcess, INFINITE);
+    DWORD status = 0;
+    if (GetExitCodeProcess(started.hProcess, &status) == 0) {
+        return 125;
+    }
+    return static_cast<int>(status);
+}
