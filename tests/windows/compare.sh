@@ -351,6 +351,20 @@ split_one=(faketime '2024-02-29 12:00:00' "$work/linux/soldek" 'T" --date 1994-1
 typed_one=(faketime '2024-02-29 12:00:00' wine "$work/command_line.exe" "$program \"T\"\"\" --date 1994-12-21")
 compare_run 'SOLDEK "T""" --date 1994-12-21 is one argument (three to the C runtime)' 0 split_one typed_one --
 
+# Windows shows the program's name and version in the file's Properties,
+# the version being the one the program prints.
+x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/version_info.exe" tests/windows/version_info.cpp -lversion
+version_shown() {
+  local version expected shown
+  version=$("$work/linux/soldek" --version)
+  version=${version#soldek }
+  expected=$(printf '%s\n' "$version.0" soldek "$version" "$version" SOLDEK.EXE)
+  shown=$(wine "$work/version_info.exe" "$(windows_path "$work/windows/SOLDEK.EXE")" \
+    ProductName FileVersion ProductVersion OriginalFilename | tr -d '\r') || true
+  [ "$shown" = "$expected" ] || { echo "  shown: $(echo "$shown" | paste -sd' ')"; return 1; }
+}
+compare_check "Windows shows SOLDEK.EXE's name and version" version_shown
+
 # Windows' environment names have no case: no_color is NO_COLOR.
 no_color_any_case() {
   env -u NO_COLOR no_color=1 TZ=UTC wine "$work/windows/SOLDEK.EXE" UTF8 --date 1994-12-21 >"$work/no_color.out"

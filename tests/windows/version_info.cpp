@@ -1,0 +1,41 @@
+// Prints what Windows shows of a program's version in its Properties, a
+// line each: the file's version from the resource's fixed part, then each
+// text named. For the Windows comparison: SOLDEK.EXE's version resource.
+//
+//   version_info.exe PROGRAM NAME...
+//
+// Ends with 1 when the program has no version resource or lacks a text.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        return 2;
+    }
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(argv[1], &ignored);
+    std::vector<char> resource(size);
+    if (size == 0 || GetFileVersionInfoA(argv[1], 0, size, resource.data()) == 0) {
+        return 1;
+    }
+    void* value = nullptr;
+    UINT length = 0;
+    if (VerQueryValueA(resource.data(), "\\", &value, &length) == 0 || length < sizeof(VS_FIXEDFILEINFO)) {
+        return 1;
+    }
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    std::printf("%lu.%lu.%lu.%lu\n", fixed->dwFileVersionMS >> 16, fixed->dwFileVersionMS & 0xFFFF,
+                fixed->dwFileVersionLS >> 16, fixed->dwFileVersionLS & 0xFFFF);
+    for (int i = 2; i < argc; ++i) {
+        const std::string path = std::string("\\StringFileInfo\\040904B0\\") + argv[i];
+        if (VerQueryValueA(resource.data(), path.c_str(), &value, &length) == 0 || length == 0) {
+            return 1;
+        }
+        std::printf("%s\n", static_cast<const char*>(value));
+    }
+    return 0;
+}
