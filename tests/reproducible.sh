@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the work tree twice, in two fresh clones in different folders, some
 # seconds apart, with the same SOURCE_DATE_EPOCH (the last commit's time),
-# and requires the program and the Debian package to come out
+# and requires the program, the Debian package and SOLDEK.EXE (whose header
+# and version resource carry no time but that one) to come out
 # byte-identical. The tree as it stands is what is built: the uncommitted
 # changes to tracked files and the untracked files that git does not ignore
 # are carried into each clone, and a change that cannot be carried over
@@ -38,24 +39,27 @@ for copy in first second-folder; do
     head -n 20 "$work/tree.diff"
     exit 1
   fi
-  if ! (cd "$work/$copy" && cmake --workflow --preset package >"$work/$copy.log" 2>&1); then
-    tail -n 40 "$work/$copy.log"
-    echo "FAILED: the package build in $copy"
-    exit 1
-  fi
+  for preset in package windows; do
+    if ! (cd "$work/$copy" && cmake --workflow --preset "$preset" >"$work/$copy.log" 2>&1); then
+      tail -n 40 "$work/$copy.log"
+      echo "FAILED: the $preset build in $copy"
+      exit 1
+    fi
+  done
   if [ "$copy" = first ]; then
     sleep 2 # the second build starts at another time
   fi
 done
 failures=0
 # The package as the first build named it (tests/package.sh checks the name).
-for file in soldek "$(cd "$work/first/build/package" && echo soldek_*.deb)"; do
-  if cmp "$work/first/build/package/$file" "$work/second-folder/build/package/$file"; then
-    echo "ok: $file is the same from both builds"
+built=(package/soldek "package/$(cd "$work/first/build/package" && echo soldek_*.deb)" windows/SOLDEK.EXE)
+for file in "${built[@]}"; do
+  if cmp "$work/first/build/$file" "$work/second-folder/build/$file"; then
+    echo "ok: ${file#*/} is the same from both builds"
   else
-    echo "FAILED: $file differs between the builds"
+    echo "FAILED: ${file#*/} differs between the builds"
     failures=$((failures + 1))
   fi
 done
-echo "$((2 - failures)) passed, $failures failed"
+echo "$((${#built[@]} - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
