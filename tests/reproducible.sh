@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the work tree twice, in two fresh clones in different folders, some
 # seconds apart, with the same SOURCE_DATE_EPOCH (the last commit's time),
-# and requires the program, the Debian package and SOLDEK.EXE (whose header
-# and version resource carry no time but that one) to come out
-# byte-identical. The tree as it stands is what is built: the uncommitted
+# and requires the program, the Debian package, SOLDEK.EXE (whose header
+# and version resource carry no time but that one) and the Windows zip to
+# come out byte-identical. The tree as it stands is what is built: the uncommitted
 # changes to tracked files and the untracked files that git does not ignore
 # are carried into each clone, and a change that cannot be carried over
 # fails the run.
@@ -39,7 +39,7 @@ for copy in first second-folder; do
     head -n 20 "$work/tree.diff"
     exit 1
   fi
-  for preset in package windows; do
+  for preset in package package-windows; do
     if ! (cd "$work/$copy" && cmake --workflow --preset "$preset" >"$work/$copy.log" 2>&1); then
       tail -n 40 "$work/$copy.log"
       echo "FAILED: the $preset build in $copy"
@@ -52,7 +52,8 @@ for copy in first second-folder; do
 done
 failures=0
 # The package as the first build named it (tests/package.sh checks the name).
-built=(package/soldek "package/$(cd "$work/first/build/package" && echo soldek_*.deb)" windows/SOLDEK.EXE)
+built=(package/soldek "package/$(cd "$work/first/build/package" && echo soldek_*.deb)" windows/SOLDEK.EXE
+  "windows/$(cd "$work/first/build/windows" && echo soldek-*-win64.zip)")
 for file in "${built[@]}"; do
   if cmp "$work/first/build/$file" "$work/second-folder/build/$file"; then
     echo "ok: ${file#*/} is the same from both builds"

@@ -19,7 +19,7 @@ packaging="$build $packaging_tools"
 ci="$test $packaging_tools faketime
   clang libclang-rt-14-dev clang-tidy clang-format cppcheck shellcheck groff-base
   lintian systemd man-db
-  g++-mingw-w64-x86-64 wine wine64
+  g++-mingw-w64-x86-64 zip wine wine64
   valgrind time ncal libbenchmark-dev
   qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu googletest"
 

@@ -22,9 +22,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 linux_program=${1:-$(compare_native_program)}
-if ! cmake --workflow --preset windows >"$work/build.log" 2>&1; then
+# SOLDEK.EXE and the zip that carries it.
+if ! cmake --workflow --preset package-windows >"$work/build.log" 2>&1; then
   tail -n 40 "$work/build.log"
-  echo "FAILED: cmake --workflow --preset windows"
+  echo "FAILED: cmake --workflow --preset package-windows"
   exit 1
 fi
 
@@ -364,6 +365,50 @@ version_shown() {
   [ "$shown" = "$expected" ] || { echo "  shown: $(echo "$shown" | paste -sd' ')"; return 1; }
 }
 compare_check "Windows shows SOLDEK.EXE's name and version" version_shown
+
+# The zip holds the program built, its manual, licence, example
+# configuration file and FILE_ID.DIZ, the text with CR LF line ends and
+# the description as a file area wants it (at most 10 lines of at most 45
+# characters); unpacked, the program reads the example renamed SOLDEK.CFG.
+zip_holds() {
+  local unpacked=$work/unpacked zip listed
+  zip=$(echo build/windows/soldek-*-win64.zip)
+  mkdir -p "$unpacked"
+  (cd "$unpacked" && cmake -E tar xf "$root/$zip") || { echo "  $zip cannot be unpacked"; return 1; }
+  listed=$(find "$unpacked" -mindepth 1 -printf '%f\n' | sort | paste -sd' ')
+  [ "$listed" = "EXAMPLE.CFG FILE_ID.DIZ LICENSE.TXT SOLDEK.EXE SOLDEK.TXT" ] || { echo "  it holds $listed"; return 1; }
+  cmp -s "$unpacked/SOLDEK.EXE" build/windows/SOLDEK.EXE || { echo "  its SOLDEK.EXE is not the one built"; return 1; }
+  local text
+  for text in EXAMPLE.CFG FILE_ID.DIZ LICENSE.TXT SOLDEK.TXT; do
+    if [ ! -s "$unpacked/$text" ] || grep -q -v $'\r$' "$unpacked/$text"; then
+      echo "  $text is empty or has a line end other than CR LF"
+      return 1
+    fi
+  done
+  local version
+  version=$(wine "$unpacked/SOLDEK.EXE" --version | tr -d '\r')
+  grep -q "^$version " "$unpacked/FILE_ID.DIZ" ||
+    { echo "  FILE_ID.DIZ does not begin with $version"; return 1; }
+  tr -d '\r' <"$unpacked/FILE_ID.DIZ" >"$work/description"
+  if LC_ALL=C grep -q '[^ -~]' "$work/description" || [ "$(wc -l <"$work/description")" -gt 10 ] ||
+    [ "$(awk '{ if (length($0) > n) n = length($0) } END { print n + 0 }' "$work/description")" -gt 45 ]; then
+    echo "  FILE_ID.DIZ is not at most 10 lines of at most 45 printable ASCII characters"
+    return 1
+  fi
+  grep -q 'draw today.s calendar' "$unpacked/SOLDEK.TXT" || { echo "  SOLDEK.TXT is not the manual"; return 1; }
+  mv "$unpacked/EXAMPLE.CFG" "$unpacked/SOLDEK.CFG"
+  TZ=UTC wine "$unpacked/SOLDEK.EXE" TEXT --date 1994-12-21 >"$work/unpacked.out"
+  mkdir -p "$work/example-linux"
+  cp "$linux_program" "$work/example-linux/soldek"
+  cp docs/example.cfg "$work/example-linux/soldek.cfg"
+  TZ=UTC "$work/example-linux/soldek" TEXT --date 1994-12-21 >"$work/unpacked.linux"
+  cmp -s "$work/unpacked.linux" "$work/unpacked.out" || {
+    compare_report "the page with the example configuration file" "$work/unpacked.linux" "$work/unpacked.out"
+    return 1
+  }
+  grep -q 'Black Cat' "$work/unpacked.out" || { echo "  the page does not show the example's header"; return 1; }
+}
+compare_check "the zip holds SOLDEK.EXE, its manual, licence, example and FILE_ID.DIZ" zip_holds
 
 # Windows' environment names have no case: no_color is NO_COLOR.
 no_color_any_case() {

@@ -1,0 +1,40 @@
+#!/bin/sh
+# Makes the Windows zip, as a board's file area carries a program: SOLDEK.EXE,
+# its manual as text (SOLDEK.TXT, in UTF-8), its licence, the example
+# configuration file (EXAMPLE.CFG, code page 437) and FILE_ID.DIZ, the
+# description a file area shows; the text files with CR LF line ends. The
+# same program and SOURCE_DATE_EPOCH give the same zip byte for byte: every
+# file is dated SOURCE_DATE_EPOCH (else the program's own time) in UTC, and
+# zip stores no other attribute of them (-X).
+#
+#   sh cmake/windows-zip.sh SOURCE-FOLDER SOLDEK.EXE VERSION ZIP
+#
+# Needs groff (package groff-base) and zip.
+set -eu
+source=$1 program=$2 version=$3 zip=$4
+for tool in groff zip; do
+  command -v "$tool" >/dev/null || {
+    echo "cmake/windows-zip.sh: $tool is not installed" >&2
+    exit 1
+  }
+done
+case $zip in
+/*) ;;
+*) zip=$PWD/$zip ;;
+esac
+stage=$zip.files
+rm -rf "$stage" "$zip"
+mkdir -p "$stage"
+crlf() { sed 's/\r*$/\r/'; }
+cp "$program" "$stage/SOLDEK.EXE"
+# The manual as plain text, without hyphenation.
+groff -man -Tutf8 -P-cbou -rHY=0 "$source/docs/soldek.1" | crlf >"$stage/SOLDEK.TXT"
+crlf <"$source/LICENSE" >"$stage/LICENSE.TXT"
+cp "$source/docs/example.cfg" "$stage/EXAMPLE.CFG"
+sed "s/@VERSION@/$version/" "$source/docs/file_id.diz" | crlf >"$stage/FILE_ID.DIZ"
+chmod 644 "$stage"/*
+time_stamp=${SOURCE_DATE_EPOCH:-$(stat -c %Y "$program")}
+touch -d "@$time_stamp" "$stage"/*
+(cd "$stage" && TZ=UTC zip -q -X -D "$zip.new" SOLDEK.EXE SOLDEK.TXT LICENSE.TXT EXAMPLE.CFG FILE_ID.DIZ)
+mv "$zip.new" "$zip"
+rm -rf "$stage"
