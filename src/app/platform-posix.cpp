@@ -94,6 +94,11 @@ const char* system_config_path()
     return SOLDEK_SYSCONFDIR "/soldek.cfg";
 }
 
+const char* manual_line()
+{
+    return "More in the manual page: man soldek\n";
+}
+
 bool is_path_separator(char c)
 {
     return c == '/';

@@ -185,6 +185,11 @@ const char* system_config_path()
     return nullptr;
 }
 
+const char* manual_line()
+{
+    return "More in the manual, SOLDEK.TXT, which comes with the program in its zip\n";
+}
+
 bool is_path_separator(char c)
 {
     return c == '/' || c == '\\' || c == ':';

@@ -28,6 +28,10 @@ const char* own_path(char (&buffer)[path_capacity]);
 // where there is none (Windows).
 const char* system_config_path();
 
+// The help's last line: where the manual is (the manual page on Linux; on
+// Windows SOLDEK.TXT, which comes with the program in its zip).
+const char* manual_line();
+
 // The separators of a path's folders.
 bool is_path_separator(char c);
 

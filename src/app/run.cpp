@@ -60,8 +60,7 @@ constexpr const char help_end[] =
     "Exit status: 0 when the page, the help or the version was written; 1 for a\n"
     "bad command line (after the usage), a refused date, or a failure, which is\n"
     "said on standard error.\n"
-    "\n"
-    "More in the manual page: man soldek\n";
+    "\n";
 
 #if !defined(SOLDEK_VERSION)
 #define SOLDEK_VERSION "unknown"
@@ -77,6 +76,8 @@ void print_help(const char* system_config, std::FILE* out)
         send_text(help_system_file_end, out);
     }
     send_text(help_end, out);
+    const char* const manual = manual_line();
+    send_bytes(manual, text_length(manual), out);
 }
 
 // Whether today can be drawn; says why not on standard error.

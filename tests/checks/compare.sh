@@ -126,14 +126,15 @@ compare_pages() { # reference array, candidate array
 
 # What the programs say besides pages: the usage for a bad command line,
 # a refused date, --version and --help (the line naming the system's
-# configuration file, which differs by build and is absent on Windows, left
-# out).
+# configuration file, which differs by build and is absent on Windows, and
+# the one naming the manual, which differs by system, left out).
 compare_messages() { # reference array, candidate array
   compare_run "the usage for no mode" 1 "$1" "$2" --
   compare_run "the usage for an unknown mode" 1 "$1" "$2" -- XYZZY
   compare_run "a refused date" 1 "$1" "$2" -- TEXT --date 1994-02-30
   compare_run "--version" 0 "$1" "$2" -- --version
-  compare_drop='^When there is none, the header lines come from ' compare_run "--help" 0 "$1" "$2" -- --help
+  compare_drop='^When there is none, the header lines come from \|^More in the manual' \
+    compare_run "--help" 0 "$1" "$2" -- --help
 }
 
 # One run through each side's clock, set to a moment of DATE (in UTC, or in

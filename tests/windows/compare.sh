@@ -396,6 +396,8 @@ zip_holds() {
     return 1
   fi
   grep -q 'draw today.s calendar' "$unpacked/SOLDEK.TXT" || { echo "  SOLDEK.TXT is not the manual"; return 1; }
+  wine "$unpacked/SOLDEK.EXE" --help | tail -n 1 | grep -q '^More in the manual, SOLDEK.TXT, ' ||
+    { echo "  --help does not send the reader to SOLDEK.TXT"; return 1; }
   mv "$unpacked/EXAMPLE.CFG" "$unpacked/SOLDEK.CFG"
   TZ=UTC wine "$unpacked/SOLDEK.EXE" TEXT --date 1994-12-21 >"$work/unpacked.out"
   mkdir -p "$work/example-linux"
