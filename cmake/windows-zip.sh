@@ -12,9 +12,9 @@
 # Needs groff (package groff-base) and zip.
 set -eu
 source=$1 program=$2 version=$3 zip=$4
-for tool in groff zip; do
-  command -v "$tool" >/dev/null || {
-    echo "cmake/windows-zip.sh: $tool is not installed" >&2
+for tool in groff:groff-base zip:zip; do
+  command -v "${tool%:*}" >/dev/null || {
+    echo "cmake/windows-zip.sh: ${tool%:*} is not installed (package ${tool#*:}: sh tools/install-dependencies.sh windows)" >&2
     exit 1
   }
 done

@@ -6,6 +6,8 @@
 #   sh tools/install-dependencies.sh test    and the whole test suite
 #   sh tools/install-dependencies.sh package the program and its Debian
 #                                            package (dpkg-shlibdeps, file)
+#   sh tools/install-dependencies.sh windows the program and SOLDEK.EXE with
+#                                            its zip (mingw-w64, groff, zip)
 #   sh tools/install-dependencies.sh ci      and everything CI checks besides
 #
 # Only what is missing is installed; apt's lists are refreshed first when
@@ -16,10 +18,12 @@ build="cmake ninja-build g++"
 test="$build libgtest-dev strace ansilove libpng-dev libvterm-dev pkg-config fuse3 libfuse3-dev"
 packaging_tools="dpkg-dev file"
 packaging="$build $packaging_tools"
+windows_tools="g++-mingw-w64-x86-64 groff-base zip"
+windows="$build $windows_tools"
 ci="$test $packaging_tools faketime
-  clang libclang-rt-14-dev clang-tidy clang-format cppcheck shellcheck groff-base
+  clang libclang-rt-14-dev clang-tidy clang-format cppcheck shellcheck
   lintian systemd man-db
-  g++-mingw-w64-x86-64 zip wine wine64
+  $windows_tools wine wine64
   valgrind time ncal libbenchmark-dev
   qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu googletest"
 
@@ -27,9 +31,10 @@ case "${1:-}" in
 build) wanted=$build ;;
 test) wanted=$test ;;
 package) wanted=$packaging ;;
+windows) wanted=$windows ;;
 ci) wanted=$ci ;;
 *)
-  echo "usage: sh tools/install-dependencies.sh build|test|package|ci" >&2
+  echo "usage: sh tools/install-dependencies.sh build|test|package|windows|ci" >&2
   exit 2
   ;;
 esac
