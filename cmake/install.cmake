@@ -11,14 +11,14 @@ endfunction()
 
 install(TARGETS soldek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(WIN32)
-  # The zip that carries SOLDEK.EXE to a board, with its manual, licence,
-  # example configuration file and FILE_ID.DIZ: the target soldek_zip
+  # The zip that carries SOLDEK.EXE to a board, with its manual, README,
+  # licence, example configuration file and FILE_ID.DIZ: the target soldek_zip
   # (cmake --workflow --preset package-windows).
   set(soldek_zip ${PROJECT_BINARY_DIR}/soldek-${PROJECT_VERSION}-win64.zip)
   add_custom_command(OUTPUT ${soldek_zip}
     COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/windows-zip.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:soldek>
             ${PROJECT_VERSION} ${soldek_zip}
-    DEPENDS soldek cmake/windows-zip.sh docs/soldek.1 docs/file_id.diz docs/example.cfg LICENSE
+    DEPENDS soldek cmake/windows-zip.sh docs/soldek.1 README.md docs/file_id.diz docs/example.cfg LICENSE
     VERBATIM)
   add_custom_target(soldek_zip DEPENDS ${soldek_zip})
   return()

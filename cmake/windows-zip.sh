@@ -1,8 +1,9 @@
 #!/bin/sh
 # Makes the Windows zip, as a board's file area carries a program: SOLDEK.EXE,
-# its manual as text (SOLDEK.TXT, in UTF-8), its licence, the example
-# configuration file (EXAMPLE.CFG, code page 437) and FILE_ID.DIZ, the
-# description a file area shows; the text files with CR LF line ends. The
+# its manual as text (SOLDEK.TXT, in UTF-8), the README (README.TXT, with the
+# Windows recipes), its licence, the example configuration file (EXAMPLE.CFG,
+# code page 437) and FILE_ID.DIZ, the description a file area shows; the text
+# files with CR LF line ends. The
 # same program and SOURCE_DATE_EPOCH give the same zip byte for byte: every
 # file is dated SOURCE_DATE_EPOCH (else the program's own time) in UTC, and
 # zip stores no other attribute of them (-X).
@@ -29,12 +30,13 @@ crlf() { sed 's/\r*$/\r/'; }
 cp "$program" "$stage/SOLDEK.EXE"
 # The manual as plain text, without hyphenation.
 groff -man -Tutf8 -P-cbou -rHY=0 "$source/docs/soldek.1" | crlf >"$stage/SOLDEK.TXT"
+crlf <"$source/README.md" >"$stage/README.TXT"
 crlf <"$source/LICENSE" >"$stage/LICENSE.TXT"
 cp "$source/docs/example.cfg" "$stage/EXAMPLE.CFG"
 sed "s/@VERSION@/$version/" "$source/docs/file_id.diz" | crlf >"$stage/FILE_ID.DIZ"
 chmod 644 "$stage"/*
 time_stamp=${SOURCE_DATE_EPOCH:-$(stat -c %Y "$program")}
 touch -d "@$time_stamp" "$stage"/*
-(cd "$stage" && TZ=UTC zip -q -X -D "$zip.new" SOLDEK.EXE SOLDEK.TXT LICENSE.TXT EXAMPLE.CFG FILE_ID.DIZ)
+(cd "$stage" && TZ=UTC zip -q -X -D "$zip.new" SOLDEK.EXE SOLDEK.TXT README.TXT LICENSE.TXT EXAMPLE.CFG FILE_ID.DIZ)
 mv "$zip.new" "$zip"
 rm -rf "$stage"

@@ -366,7 +366,7 @@ version_shown() {
 }
 compare_check "Windows shows SOLDEK.EXE's name and version" version_shown
 
-# The zip holds the program built, its manual, licence, example
+# The zip holds the program built, its manual, README, licence, example
 # configuration file and FILE_ID.DIZ, the text with CR LF line ends and
 # the description as a file area wants it (at most 10 lines of at most 45
 # characters); unpacked, the program reads the example renamed SOLDEK.CFG.
@@ -376,10 +376,11 @@ zip_holds() {
   mkdir -p "$unpacked"
   (cd "$unpacked" && cmake -E tar xf "$root/$zip") || { echo "  $zip cannot be unpacked"; return 1; }
   listed=$(find "$unpacked" -mindepth 1 -printf '%f\n' | sort | paste -sd' ')
-  [ "$listed" = "EXAMPLE.CFG FILE_ID.DIZ LICENSE.TXT SOLDEK.EXE SOLDEK.TXT" ] || { echo "  it holds $listed"; return 1; }
+  [ "$listed" = "EXAMPLE.CFG FILE_ID.DIZ LICENSE.TXT README.TXT SOLDEK.EXE SOLDEK.TXT" ] ||
+    { echo "  it holds $listed"; return 1; }
   cmp -s "$unpacked/SOLDEK.EXE" build/windows/SOLDEK.EXE || { echo "  its SOLDEK.EXE is not the one built"; return 1; }
   local text
-  for text in EXAMPLE.CFG FILE_ID.DIZ LICENSE.TXT SOLDEK.TXT; do
+  for text in EXAMPLE.CFG FILE_ID.DIZ LICENSE.TXT README.TXT SOLDEK.TXT; do
     if [ ! -s "$unpacked/$text" ] || grep -q -v $'\r$' "$unpacked/$text"; then
       echo "  $text is empty or has a line end other than CR LF"
       return 1
@@ -410,7 +411,7 @@ zip_holds() {
   }
   grep -q 'Black Cat' "$work/unpacked.out" || { echo "  the page does not show the example's header"; return 1; }
 }
-compare_check "the zip holds SOLDEK.EXE, its manual, licence, example and FILE_ID.DIZ" zip_holds
+compare_check "the zip holds SOLDEK.EXE, its manual, README, licence, example and FILE_ID.DIZ" zip_holds
 
 # Windows' environment names have no case: no_color is NO_COLOR.
 no_color_any_case() {
