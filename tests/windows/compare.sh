@@ -352,16 +352,20 @@ split_one=(faketime '2024-02-29 12:00:00' "$work/linux/soldek" 'T" --date 1994-1
 typed_one=(faketime '2024-02-29 12:00:00' wine "$work/command_line.exe" "$program \"T\"\"\" --date 1994-12-21")
 compare_run 'SOLDEK "T""" --date 1994-12-21 is one argument (three to the C runtime)' 0 split_one typed_one --
 
-# Windows shows the program's name and version in the file's Properties,
-# the version being the one the program prints.
+# Windows shows the program's name, version, description and copyright in
+# the file's Properties, the version being the one the program prints, the
+# description the project's and the copyright the licence's.
 x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/version_info.exe" tests/windows/version_info.cpp -lversion
+version=$("$work/linux/soldek" --version)
+version=${version#soldek }
 version_shown() {
-  local version expected shown
-  version=$("$work/linux/soldek" --version)
-  version=${version#soldek }
-  expected=$(printf '%s\n' "$version.0" soldek "$version" "$version" SOLDEK.EXE)
+  local description copyright expected shown
+  description=$(sed -n 's/^CMAKE_PROJECT_DESCRIPTION:STATIC=//p' build/windows/CMakeCache.txt)
+  copyright=$(grep '^Copyright (c) ' LICENSE)
+  expected=$(printf '%s\n' "$version.0" "$version.0" soldek "$version" "$version" SOLDEK.EXE "$description" \
+    "$copyright (MIT licence)")
   shown=$(wine "$work/version_info.exe" "$(windows_path "$work/windows/SOLDEK.EXE")" \
-    ProductName FileVersion ProductVersion OriginalFilename | tr -d '\r') || true
+    ProductName FileVersion ProductVersion OriginalFilename FileDescription LegalCopyright | tr -d '\r') || true
   [ "$shown" = "$expected" ] || { echo "  shown: $(echo "$shown" | paste -sd' ')"; return 1; }
 }
 compare_check "Windows shows SOLDEK.EXE's name and version" version_shown
@@ -371,8 +375,7 @@ compare_check "Windows shows SOLDEK.EXE's name and version" version_shown
 # the description as a file area wants it (at most 10 lines of at most 45
 # characters); unpacked, the program reads the example renamed SOLDEK.CFG.
 zip_holds() {
-  local unpacked=$work/unpacked zip listed
-  zip=$(echo build/windows/soldek-*-win64.zip)
+  local unpacked=$work/unpacked zip=build/windows/soldek-$version-win64.zip listed
   mkdir -p "$unpacked"
   (cd "$unpacked" && cmake -E tar xf "$root/$zip") || { echo "  $zip cannot be unpacked"; return 1; }
   listed=$(find "$unpacked" -mindepth 1 -printf '%f\n' | sort | paste -sd' ')
@@ -386,10 +389,8 @@ zip_holds() {
       return 1
     fi
   done
-  local version
-  version=$(wine "$unpacked/SOLDEK.EXE" --version | tr -d '\r')
-  grep -q "^$version " "$unpacked/FILE_ID.DIZ" ||
-    { echo "  FILE_ID.DIZ does not begin with $version"; return 1; }
+  grep -q "^soldek $version " "$unpacked/FILE_ID.DIZ" ||
+    { echo "  FILE_ID.DIZ does not begin with soldek $version"; return 1; }
   tr -d '\r' <"$unpacked/FILE_ID.DIZ" >"$work/description"
   if LC_ALL=C grep -q '[^ -~]' "$work/description" || [ "$(wc -l <"$work/description")" -gt 10 ] ||
     [ "$(awk '{ if (length($0) > n) n = length($0) } END { print n + 0 }' "$work/description")" -gt 45 ]; then

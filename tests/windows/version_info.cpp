@@ -1,6 +1,6 @@
 // Prints what Windows shows of a program's version in its Properties, a
-// line each: the file's version from the resource's fixed part, then each
-// text named. For the Windows comparison: SOLDEK.EXE's version resource.
+// line each: the file's and the product's version from the resource's fixed
+// part, then each text named. For the Windows comparison: SOLDEK.EXE's version resource.
 //
 //   version_info.exe PROGRAM NAME...
 //
@@ -30,6 +30,8 @@ int main(int argc, char** argv)
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
     std::printf("%lu.%lu.%lu.%lu\n", fixed->dwFileVersionMS >> 16, fixed->dwFileVersionMS & 0xFFFF,
                 fixed->dwFileVersionLS >> 16, fixed->dwFileVersionLS & 0xFFFF);
+    std::printf("%lu.%lu.%lu.%lu\n", fixed->dwProductVersionMS >> 16, fixed->dwProductVersionMS & 0xFFFF,
+                fixed->dwProductVersionLS >> 16, fixed->dwProductVersionLS & 0xFFFF);
     for (int i = 2; i < argc; ++i) {
         const std::string path = std::string("\\StringFileInfo\\040904B0\\") + argv[i];
         if (VerQueryValueA(resource.data(), path.c_str(), &value, &length) == 0 || length == 0) {
