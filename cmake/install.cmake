@@ -59,6 +59,7 @@ endif()
 set(CPACK_SOLDEK_PROGRAM ${PROJECT_BINARY_DIR}/soldek)
 set(CPACK_SOLDEK_TEST_BUILD ${SOLDEK_BUILD_TESTS})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-project.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack-folders.cmake)
 # Lines of at most 80 columns, as Debian policy asks.
 set(CPACK_PACKAGE_DESCRIPTION "soldek draws today's calendar as one 80-column screen: the current
 month with today highlighted and the day of the year, the previous and next

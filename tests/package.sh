@@ -62,7 +62,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 rm -f "build/$preset"/soldek_*.deb
-if ! cmake --workflow --preset "$preset" >"$work/build.log" 2>&1; then
+# Built under the strictest umask a packager may have: the package's
+# folders must be 755 all the same, which lintian checks.
+if ! (umask 077 && cmake --workflow --preset "$preset") >"$work/build.log" 2>&1; then
   tail -n 40 "$work/build.log"
   echo "FAILED: cmake --workflow --preset $preset"
   exit 1

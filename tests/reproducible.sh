@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the work tree twice, in two fresh clones in different folders, some
-# seconds apart, with the same SOURCE_DATE_EPOCH (the last commit's time),
-# and requires the program, the Debian package, SOLDEK.EXE (whose header
-# and version resource carry no time but that one) and the Windows zip to
-# come out byte-identical. The tree as it stands is what is built: the uncommitted
-# changes to tracked files and the untracked files that git does not ignore
-# are carried into each clone, and a change that cannot be carried over
-# fails the run.
+# seconds apart, in two time zones and locales, with the same
+# SOURCE_DATE_EPOCH (the last commit's time), and requires the program, the
+# Debian package, SOLDEK.EXE (whose header and version resource carry no
+# time but that one) and the Windows zip to come out byte-identical. The
+# tree as it stands is what is built: the uncommitted changes to tracked
+# files and the untracked files that git does not ignore are carried into
+# each clone, and a change that cannot be carried over fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
@@ -39,8 +39,19 @@ for copy in first second-folder; do
     head -n 20 "$work/tree.diff"
     exit 1
   fi
+  # The second build runs in another zone and locale, and its zip under
+  # another umask too (the Debian package's ar members take the umask's
+  # modes, which dpkg does not read).
   for preset in package package-windows; do
-    if ! (cd "$work/$copy" && cmake --workflow --preset "$preset" >"$work/$copy.log" 2>&1); then
+    if [ "$copy" = first ]; then
+      setting=()
+    elif [ "$preset" = package ]; then
+      setting=(env TZ=Pacific/Kiritimati LC_ALL=C)
+    else
+      # shellcheck disable=SC2016 # $@ is the inner shell's
+      setting=(sh -c 'umask 077 && exec env TZ=Pacific/Kiritimati LC_ALL=C "$@"' sh)
+    fi
+    if ! (cd "$work/$copy" && "${setting[@]}" cmake --workflow --preset "$preset" >"$work/$copy.log" 2>&1); then
       tail -n 40 "$work/$copy.log"
       echo "FAILED: the $preset build in $copy"
       exit 1
