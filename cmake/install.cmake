@@ -11,9 +11,9 @@ endfunction()
 
 install(TARGETS soldek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(WIN32)
-  # The zip that carries SOLDEK.EXE to a board, with its manual, README,
-  # licence, example configuration file and FILE_ID.DIZ: the target soldek_zip
-  # (cmake --workflow --preset package-windows).
+  # The zip that carries SOLDEK.EXE to a board (what it holds:
+  # cmake/windows-zip.sh): the target soldek_zip, which
+  # cmake --workflow --preset package-windows builds.
   set(soldek_zip ${PROJECT_BINARY_DIR}/soldek-${PROJECT_VERSION}-win64.zip)
   add_custom_command(OUTPUT ${soldek_zip}
     COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/windows-zip.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:soldek>

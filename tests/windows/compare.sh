@@ -7,8 +7,10 @@
 # Wine's clock (libfaketime reaches it), up to the last year and in named
 # time zones. Then what only Windows has: a program named in lower case,
 # folders named in Cyrillic and Japanese and paths longer than 260
-# characters, --output with Windows paths, environment names without case.
-# Needs wine, faketime and the mingw-w64 cross compiler.
+# characters, --output with Windows paths, environment names without case,
+# command lines as cmd passes them, the version resource, and the zip.
+# Needs wine, faketime, the mingw-w64 cross compiler, groff and zip
+# (sh tools/install-dependencies.sh ci).
 #
 #   tests/windows/compare.sh [LINUX PROGRAM]
 #
