@@ -34,7 +34,9 @@ rm -rf "$stage" "$zip" "$zip.new"
 mkdir -p "$stage"
 crlf() { sed 's/\r*$/\r/'; }
 cp "$program" "$stage/SOLDEK.EXE"
-# The manual as plain text, without hyphenation (groff dates it too).
+# The manual as plain text, without hyphenation; written to a file first,
+# so that a failing groff stops the step. (groff refuses a SOURCE_DATE_EPOCH
+# that is not a number, an empty one too: it is given the one checked.)
 SOURCE_DATE_EPOCH=$time_stamp groff -man -Tutf8 -P-cbou -rHY=0 "$source/docs/soldek.1" >"$stage/manual"
 crlf <"$stage/manual" >"$stage/SOLDEK.TXT"
 rm "$stage/manual"
