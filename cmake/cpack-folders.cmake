@@ -10,3 +10,9 @@ foreach(soldek_folder IN LISTS soldek_folders)
          WORLD_READ WORLD_EXECUTE)
   endif()
 endforeach()
+# cpack reads its staging folder's name as a pattern: under a build folder
+# with [ or ] in its path it finds nothing, and would pack an empty package.
+if(NOT soldek_folders)
+  message(FATAL_ERROR "Nothing to pack in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}: cpack reads a folder name "
+                      "with [ or ] in it as a pattern; build in another folder")
+endif()
