@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the work tree twice, in two fresh clones in different folders, some
-# seconds apart, in two time zones and locales, with the same
-# SOURCE_DATE_EPOCH (the last commit's time), and requires the program, the
-# Debian package, SOLDEK.EXE (whose header and version resource carry no
-# time but that one) and the Windows zip to come out byte-identical. The
+# Builds the work tree twice, in two clones in different folders (the
+# second's name with a space and a quote), some seconds apart, in two time
+# zones and locales, with the same SOURCE_DATE_EPOCH (the last commit's
+# time), and requires the program, the Debian package, SOLDEK.EXE (whose
+# header and version resource carry no time but that one) and the Windows
+# zip to come out byte-identical. The first clone's Windows build is made
+# once without SOURCE_DATE_EPOCH before, as in a folder built before. The
 # tree as it stands is what is built: the uncommitted changes to tracked
 # files and the untracked files that git does not ignore are carried into
 # each clone, and a change that cannot be carried over fails the run.
@@ -26,7 +28,8 @@ tree() { # folder
     done)
 }
 tree "$root" >"$work/tree"
-for copy in first second-folder; do
+second="second folder's"
+for copy in first "$second"; do
   git clone -q "$root" "$work/$copy"
   if [ -s "$work/uncommitted.patch" ]; then
     git -C "$work/$copy" apply --binary --whitespace=nowarn "$work/uncommitted.patch"
@@ -39,19 +42,26 @@ for copy in first second-folder; do
     head -n 20 "$work/tree.diff"
     exit 1
   fi
-  # The second build runs in another zone and locale, and its zip under
-  # another umask too (the Debian package's ar members take the umask's
-  # modes, which dpkg does not read).
+  if [ "$copy" = first ] &&
+    ! (cd "$work/$copy" && env -u SOURCE_DATE_EPOCH cmake --workflow --preset package-windows >"$work/early.log" 2>&1); then
+    tail -n 40 "$work/early.log"
+    echo "FAILED: the package-windows build without SOURCE_DATE_EPOCH in $copy"
+    exit 1
+  fi
+  # Each build's umask, zone and locale: the second build's zone and locale
+  # are others, and so is its zip's umask (not its package's: the Debian
+  # package's ar members take the umask's modes, which dpkg does not read).
   for preset in package package-windows; do
     if [ "$copy" = first ]; then
-      setting=()
+      setting=(022 UTC C.UTF-8)
     elif [ "$preset" = package ]; then
-      setting=(env TZ=Pacific/Kiritimati LC_ALL=C)
+      setting=(022 Pacific/Kiritimati C)
     else
-      # shellcheck disable=SC2016 # $@ is the inner shell's
-      setting=(sh -c 'umask 077 && exec env TZ=Pacific/Kiritimati LC_ALL=C "$@"' sh)
+      setting=(077 Pacific/Kiritimati C)
     fi
-    if ! (cd "$work/$copy" && "${setting[@]}" cmake --workflow --preset "$preset" >"$work/$copy.log" 2>&1); then
+    # shellcheck disable=SC2016 # $1 and $@ are the inner shell's
+    if ! (cd "$work/$copy" && sh -c 'umask "$1" && shift && exec "$@"' sh "${setting[0]}" \
+      env TZ="${setting[1]}" LC_ALL="${setting[2]}" cmake --workflow --preset "$preset" >"$work/$copy.log" 2>&1); then
       tail -n 40 "$work/$copy.log"
       echo "FAILED: the $preset build in $copy"
       exit 1
@@ -66,7 +76,7 @@ failures=0
 built=(package/soldek "package/$(cd "$work/first/build/package" && echo soldek_*.deb)" windows/SOLDEK.EXE
   "windows/$(cd "$work/first/build/windows" && echo soldek-*-win64.zip)")
 for file in "${built[@]}"; do
-  if cmp "$work/first/build/$file" "$work/second-folder/build/$file"; then
+  if cmp "$work/first/build/$file" "$work/$second/build/$file"; then
     echo "ok: ${file#*/} is the same from both builds"
   else
     echo "FAILED: ${file#*/} differs between the builds"

@@ -371,6 +371,12 @@ version_shown() {
   [ "$shown" = "$expected" ] || { echo "  shown: $(echo "$shown" | paste -sd' ')"; return 1; }
 }
 compare_check "Windows shows SOLDEK.EXE's name and version" version_shown
+# A release build is stripped: no debugging sections, no symbol table.
+stripped() {
+  ! x86_64-w64-mingw32-objdump -h build/windows/SOLDEK.EXE | grep -q '\.debug_' &&
+    x86_64-w64-mingw32-objdump -t build/windows/SOLDEK.EXE | grep -q '^no symbols$'
+}
+compare_check "a release SOLDEK.EXE is stripped" stripped
 
 # The zip holds the program built, its manual, README, licence, example
 # configuration file and FILE_ID.DIZ, the text with CR LF line ends and
