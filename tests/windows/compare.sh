@@ -45,6 +45,12 @@ wineserver -p
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 wineboot --init >/dev/null 2>&1
 
+# Builds the small Windows program tests/windows/NAME.cpp, a fixture of the
+# checks below, as $work/NAME.exe.
+fixture() { # name[, libraries...]
+  x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/$1.exe" "tests/windows/$1.cpp" "${@:2}"
+}
+
 # Now and then Wine ends a run with status 1 before the program has
 # started, having written nothing at all: about once in a few thousand
 # runs here. The program never ends so into a file (it says why whenever
@@ -328,7 +334,7 @@ compare_check "a reader that has gone away ends the run with status 1, silently"
 # system tells of the closed pipe in another way. closed_pipe.exe prints
 # the program's status, so that the wrapper above does not take a silent
 # status 1 for a run Wine ended.
-x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/closed_pipe.exe" tests/windows/closed_pipe.cpp
+fixture closed_pipe
 windows_reader_gone() {
   local status
   TZ=UTC wine "$work/closed_pipe.exe" "$(windows_path "$work/windows/SOLDEK.EXE")" UTF8 --date 2024-02-29 \
@@ -345,7 +351,7 @@ compare_check "a reader of a Windows pipe that has gone away ends the run with s
 # system's split of its command line (CommandLineToArgvW), which differs
 # from the C runtime's where "" stands inside quotes. command_line.exe
 # passes a command line on as it stands, as cmd does what is typed.
-x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/command_line.exe" tests/windows/command_line.cpp -lshell32
+fixture command_line -lshell32
 program="\"$(windows_path "$work/windows/SOLDEK.EXE")\""
 split_three=("$work/linux/soldek" 'T"x' --date 1994-12-21)
 typed_three=(wine "$work/command_line.exe" "$program \"T\"\"x --date 1994-12-21")
@@ -357,7 +363,7 @@ compare_run 'SOLDEK "T""" --date 1994-12-21 is one argument (three to the C runt
 # Windows shows the program's name, version, description and copyright in
 # the file's Properties, the version being the one the program prints, the
 # description the project's and the copyright the licence's.
-x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/version_info.exe" tests/windows/version_info.cpp -lversion
+fixture version_info -lversion
 version=$("$work/linux/soldek" --version)
 version=${version#soldek }
 version_shown() {
@@ -434,7 +440,7 @@ compare_check "no_color=1 asks the UTF8 mode for no colour" no_color_any_case
 # A configuration file that another program holds open for itself fails
 # the run: status 1, one line on standard error, no page. One that another
 # program has open too, but shares, is read as ever.
-x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/hold_open.exe" tests/windows/hold_open.cpp
+fixture hold_open
 mkdir -p "$work/held" "$work/held-linux"
 cp build/windows/SOLDEK.EXE "$work/held/SOLDEK.EXE"
 cp "$linux_program" "$work/held-linux/soldek"

@@ -1,6 +1,7 @@
 // Prints what Windows shows of a program's version in its Properties, a
 // line each: the file's and the product's version from the resource's
-// fixed part, then each text named. For the Windows comparison: SOLDEK.EXE's version resource.
+// fixed part, then each text named. For the Windows comparison:
+// SOLDEK.EXE's version resource.
 //
 //   version_info.exe PROGRAM NAME...
 //
