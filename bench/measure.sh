@@ -147,7 +147,7 @@ for mode in "${modes[@]}"; do
   # the configuration file, and the write and close of the output.
   extra=$(system_calls "${settings[@]}" ./soldek "$argument" | comm -23 - "$work/floor-calls" | tr '\n' ' ')
   unexpected=$(for call in $extra; do
-    case "$call" in readlink | openat | newfstatat | fstat | read | close | lseek | write | brk | getrandom) ;; *) echo "$call" ;; esac
+    case "$call" in readlinkat | openat | newfstatat | fstat | read | close | lseek | write | brk | getrandom) ;; *) echo "$call" ;; esac
   done | tr '\n' ' ')
   [ -z "$unexpected" ] || failures+=("soldek $mode: unexpected system calls: $unexpected")
   [ "$mode" != ANSI ] || ansi_calls=$extra

@@ -54,7 +54,9 @@ bool means_no_file(int error)
 
 const char* own_path_from_link(const char* link, char (&buffer)[path_capacity])
 {
-    const ssize_t length = readlink(link, buffer, path_capacity);
+    // readlinkat, as the replacement reads links through their descriptors:
+    // one function bound at start-up for both.
+    const ssize_t length = readlinkat(AT_FDCWD, link, buffer, path_capacity);
     if (length <= 0 || static_cast<std::size_t>(length) >= path_capacity) {
         return nullptr;
     }

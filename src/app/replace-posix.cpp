@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,22 +70,43 @@ char* copy_folder(char (&path)[path_capacity])
 
 // The target becomes the file that the named one leads to through its
 // symbolic links, whether or not that file exists yet, as the shell's ">"
-// would write it. Linux keeps a name and a link's text under 4096 bytes,
-// and a name it has reached through links too (past that, readlink fails
-// and the look at the target refuses it), so the buffers, sized for
-// Windows' longest names, are never full here; the checks keep them so
-// on a system that allows more.
+// would write it; but only through links of the user who runs soldek or of
+// root. Whoever may write a folder on the way could otherwise send the
+// page over any file this user may write: a link of the board's user in
+// the board's folder, to /etc/passwd, for a nightly job run as root. Each
+// link is looked at through a descriptor of its own, so that the owner and
+// the text read are one link's, whatever is put at the name meanwhile.
+// Linux keeps a name and a link's text under 4096 bytes, and a name it has
+// reached through links too (past that, the look at the target refuses
+// it), so the buffers, sized for Windows' longest names, are never full
+// here; the checks keep them so on a system that allows more.
 bool follow_links()
 {
     if (!put_at(replacement.target, 0, replacement.named)) {
         return refuse("cannot replace it", ENAMETOOLONG);
     }
-    // As many links as the system follows (40), and one more read to find
+    const auto runner = static_cast<uid_t>(getauxval(AT_EUID));
+    // As many links as the system follows (40), and one more look to find
     // the file at their end.
     for (int links = 0; links <= 40; ++links) {
-        const ssize_t length = readlink(replacement.target, scratch, sizeof scratch);
+        const int link = open(replacement.target, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (link < 0) {
+            return true; // nothing there yet, or nothing to reach: the looks that follow tell
+        }
+        struct stat status;
+        if (fstat(link, &status) != 0 || !S_ISLNK(status.st_mode)) {
+            close(link);
+            return true; // no link: this is the file
+        }
+        if (status.st_uid != runner && status.st_uid != 0) {
+            close(link);
+            return refuse("cannot follow its links, as one is another user's", 0);
+        }
+        const ssize_t length = readlinkat(link, "", scratch, sizeof scratch);
+        const int error = errno;
+        close(link);
         if (length < 0) {
-            return true; // no link, or none to follow: this is the file
+            return refuse("cannot follow its links", error);
         }
         if (static_cast<std::size_t>(length) >= sizeof scratch) {
             return refuse("cannot follow its links", ENAMETOOLONG);
@@ -146,26 +168,27 @@ void remove_temporary()
 }
 
 // The name led to no file when we looked, yet it is a link: to a file not
-// there yet, which "> name" would create. The link was read after the
-// look, though, and one slipped in between must not send the page wherever
-// it points. So the system itself follows the name, with the care it takes
-// over links in shared folders, and makes the file there as ">" would:
-// empty, and left so should the run fail later. The file the links' texts
-// lead to must then be that one (target_is). Its status goes to made: a
-// file that was there after all (one slipped in with the link) keeps its
-// owner and mode.
-bool create_through_name(struct stat& made)
+// there yet, which "> name" would create. It is made where the links'
+// texts lead, as ">" would make it: empty, and left so should the run fail
+// later; a link put there since is not followed. What the name leads to
+// now goes to reached, for target_is to hold the two to be one file (a file
+// put there since is, and keeps its owner and mode).
+bool create_target(struct stat& reached)
 {
-    const int file = open(replacement.named, O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int file =
+        open(replacement.target, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
     if (file < 0) {
-        return refuse("cannot replace it", errno);
+        return errno == ELOOP ? refuse("cannot follow its links to the file they name", 0)
+                              : refuse("cannot replace it", errno);
     }
+    struct stat made;
     const bool known = fstat(file, &made) == 0;
     close(file);
     if (known && !S_ISREG(made.st_mode)) {
         return refuse("cannot replace it, as it is not a regular file", 0);
     }
-    return known || refuse("cannot follow its links to the file they name", 0);
+    return (known && status_of(replacement.named, reached)) ||
+           refuse("cannot follow its links to the file they name", 0);
 }
 
 // Whether the file the links' texts lead to, the one the rename replaces,
@@ -252,7 +275,7 @@ std::FILE* begin_replacement(const char* path)
         return nullptr;
     }
     if (!exists && !texts_equal(replacement.target, path)) {
-        if (!create_through_name(existing)) {
+        if (!create_target(existing)) {
             return nullptr;
         }
         exists = true;

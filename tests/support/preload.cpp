@@ -52,32 +52,45 @@
 //                                      before: its bytes written to a new
 //                                      file renamed over it, so that the
 //                                      name means another file each time.
-//   SOLDEK_TEST_SLIP_IN_LINK=<text>    just before the first read of a link
-//                                      at a name where there is nothing, a
-//                                      link <text> is made there: one
-//                                      slipped in after the program looked.
-//   SOLDEK_TEST_SLIP_OUT_LINK=1        that link is removed again just
-//                                      after the read.
+//   SOLDEK_TEST_SLIP_IN_LINK=<text>    just before the first look at what a
+//                                      name is (whether it is a link: a
+//                                      descriptor of the name itself,
+//                                      O_PATH | O_NOFOLLOW), where there is
+//                                      nothing, a link <text> is made there:
+//                                      one slipped in after the program
+//                                      looked through the name.
+//   SOLDEK_TEST_SLIP_OUT_LINK=1        that link is removed again as soon
+//                                      as that look is over (its descriptor
+//                                      closed).
 //   SOLDEK_TEST_REPOINT_LINK=<text>    that link is made to name <text>
-//                                      instead, just after the read.
+//                                      instead, then.
 //   SOLDEK_TEST_RENAME_FROM=<file>     <file> is renamed to <name>, once:
 //   SOLDEK_TEST_RENAME_TO=<name>       as another run renames its page over
 //                                      the file, or as a link is swapped in,
 //                                      after the program looked at the name;
 //   SOLDEK_TEST_RENAME_AT=<when>       when: before-read (the default) or
 //                                      after-read, just before or after the
-//                                      first read of a link outside /proc;
-//                                      after-create, just after a file is
-//                                      opened to be created without O_EXCL.
+//                                      first look at what a name outside
+//                                      /proc is; after-nothing, just after
+//                                      the first look that finds nothing at
+//                                      a name; after-create, just after a
+//                                      file is opened to be created without
+//                                      O_EXCL.
 //   SOLDEK_TEST_FLIP_LINK=<a>:<b>      a link whose text is <a> or <b> names
-//                                      the other while the program reads it,
-//                                      and is put back just after.
+//                                      the other for the span of each look
+//                                      at it, and is put back after.
 //   SOLDEK_TEST_TRADE_WITH=<file>      the first <times> times the program
-//   SOLDEK_TEST_TRADE_TIMES=<times>    looks at a file's own status (not a
-//                                      link's target), just before, that
-//                                      file and <file> trade names: other
-//                                      runs renaming their pages over it
-//                                      again and again.
+//   SOLDEK_TEST_TRADE_TIMES=<times>    looks at a file's own status after
+//                                      the first look (the one that finds
+//                                      whether the name is a link), just
+//                                      before, that file and <file> trade
+//                                      names: other runs renaming their
+//                                      pages over it again and again.
+//   SOLDEK_TEST_RUNNER=<uid>           the program is told that it runs as
+//                                      this user (the effective user id the
+//                                      system hands it at start), as if
+//                                      another user had made the files the
+//                                      tests make.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -87,6 +100,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -245,17 +259,18 @@ void resave_config(const char* real_open_name, const char* path, int flags)
     errno = saved;
 }
 
-// Makes the link SOLDEK_TEST_SLIP_IN_LINK names at path, once, where there
-// is nothing; true when it was made.
+// Makes the link SOLDEK_TEST_SLIP_IN_LINK names at path, at the first look
+// only, where there is nothing; true when it was made.
 bool slip_in_link(const char* path)
 {
-    static bool slipped = false;
+    static bool tried = false;
     const char* text = std::getenv("SOLDEK_TEST_SLIP_IN_LINK");
-    if (text == nullptr || slipped) {
+    if (text == nullptr || tried) {
         return false;
     }
+    tried = true;
     const int saved = errno;
-    slipped = symlink(text, path) == 0;
+    const bool slipped = symlink(text, path) == 0;
     errno = saved;
     return slipped;
 }
@@ -290,15 +305,22 @@ void rename_at(const char* when, const char* path)
     rename_behind_the_program(from, to);
 }
 
+bool is_look(int flags)
+{
+    return (flags & (O_PATH | O_NOFOLLOW)) == (O_PATH | O_NOFOLLOW);
+}
+
 // Makes the file at path and SOLDEK_TEST_TRADE_WITH trade names, as
-// SOLDEK_TEST_TRADE_TIMES asks, before a look at path's own status.
+// SOLDEK_TEST_TRADE_TIMES asks, before a look at path's own status after
+// the first.
 void trade_names(const char* path, int flags)
 {
+    static long looks = 0;
     static long traded = 0;
     const char* other = std::getenv("SOLDEK_TEST_TRADE_WITH");
     const char* times = std::getenv("SOLDEK_TEST_TRADE_TIMES");
-    if (other == nullptr || times == nullptr || traded >= std::atol(times) ||
-        (flags & (O_PATH | O_NOFOLLOW)) != (O_PATH | O_NOFOLLOW)) {
+    if (other == nullptr || times == nullptr || !is_look(flags) || ++looks == 1 ||
+        traded >= std::atol(times)) {
         return;
     }
     ++traded;
@@ -342,25 +364,32 @@ bool flip_link(const char* path)
     return flipped;
 }
 
-// A read of the link at path by read, as the program's own readlink and its
-// fortified form make it: hidden /proc, a link slipped in and out, a file
-// renamed and a link that changes.
-template <typename Read> ssize_t read_link(const char* path, Read read)
+// The look at what a name is that is under way: the link races act on its
+// name just before it and just after its descriptor is closed.
+struct Look {
+    int file = -1;
+    char path[4096] = {};
+    bool flipped = false;
+    bool slipped = false;
+};
+Look look;
+
+void begin_look(const char* path)
 {
-    if (hidden(path)) {
-        errno = ENOENT;
-        return -1;
-    }
     rename_at("before-read", path);
-    const bool flipped = flip_link(path);
-    const bool slipped = slip_in_link(path);
-    const ssize_t length = read();
-    slip_out_link(path, slipped);
-    if (flipped) {
-        (void)flip_link(path);
+    look.flipped = flip_link(path);
+    look.slipped = slip_in_link(path);
+    std::snprintf(look.path, sizeof look.path, "%s", path);
+}
+
+void end_look()
+{
+    slip_out_link(look.path, look.slipped);
+    if (look.flipped) {
+        (void)flip_link(look.path);
     }
-    rename_at("after-read", path);
-    return length;
+    rename_at("after-read", look.path);
+    look = Look{};
 }
 
 int open_with(const char* real_name, const char* path, int flags, mode_t mode)
@@ -377,6 +406,9 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
     swap_config(path, flags);
     trade_names(path, flags);
     resave_config(real_name, path, flags);
+    if (is_look(flags) && std::strncmp(path, "/proc/", 6) != 0) {
+        begin_look(path);
+    }
     static long taken = 0;
     if (const char* count = std::getenv("SOLDEK_TEST_TAKEN_TEMPORARIES");
         count != nullptr && (flags & O_EXCL) != 0 && taken < std::atol(count)) {
@@ -389,6 +421,16 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
         rename_at("after-create", path);
     }
     note_open(path, file);
+    if (is_look(flags) && std::strncmp(path, "/proc/", 6) != 0) {
+        if (file >= 0) {
+            look.file = file;
+        } else {
+            if (errno == ENOENT) {
+                rename_at("after-nothing", path);
+            }
+            end_look();
+        }
+    }
     return file;
 }
 
@@ -454,7 +496,11 @@ int close(int file)
     if (file >= 0 && file < 1024) {
         config_descriptor[file] = false;
     }
-    return next<int (*)(int)>("close")(file);
+    const int result = next<int (*)(int)>("close")(file);
+    if (file >= 0 && file == look.file) {
+        end_look();
+    }
+    return result;
 }
 
 int fclose(std::FILE* stream)
@@ -501,18 +547,34 @@ int rename(const char* from, const char* to)
     return next<int (*)(const char*, const char*)>("rename")(from, to);
 }
 
-ssize_t readlink(const char* path, char* buffer, std::size_t size)
+// A link's text, read by name (the program's own, in /proc, which may be
+// hidden) or through a descriptor of the link; also in its fortified form.
+ssize_t readlinkat(int folder, const char* path, char* buffer, std::size_t size)
 {
-    return read_link(path, [&] {
-        return next<ssize_t (*)(const char*, char*, std::size_t)>("readlink")(path, buffer, size);
-    });
+    if (folder == AT_FDCWD && hidden(path)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return next<ssize_t (*)(int, const char*, char*, std::size_t)>("readlinkat")(folder, path, buffer, size);
 }
 
-ssize_t __readlink_chk(const char* path, char* buffer, std::size_t size, std::size_t buffer_size)
+ssize_t __readlinkat_chk(int folder, const char* path, char* buffer, std::size_t size,
+                         std::size_t buffer_size)
 {
-    return read_link(path, [&] {
-        return next<ssize_t (*)(const char*, char*, std::size_t, std::size_t)>("__readlink_chk")(
-            path, buffer, size, buffer_size);
-    });
+    if (folder == AT_FDCWD && hidden(path)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return next<ssize_t (*)(int, const char*, char*, std::size_t, std::size_t)>("__readlinkat_chk")(
+        folder, path, buffer, size, buffer_size);
+}
+
+unsigned long getauxval(unsigned long type)
+{
+    const char* runner = std::getenv("SOLDEK_TEST_RUNNER");
+    if (type == AT_EUID && runner != nullptr) {
+        return std::strtoul(runner, nullptr, 10);
+    }
+    return next<unsigned long (*)(unsigned long)>("getauxval")(type);
 }
 }

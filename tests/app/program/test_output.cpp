@@ -242,17 +242,17 @@ TEST(ProgramOutput, EveryFailureOnTheWayLeavesYesterdaysScreen)
     }
 }
 
-// A link to a file not there yet gets that file, as "> name" makes it, but
-// only where the system's own following of the name leads (with its care
-// over links in shared folders): a link slipped in between the program's
-// look at the name and its reading of the link, and changed again, must
-// not lead the page anywhere else.
-TEST(ProgramOutput, ALinkToAFileNotThereYetLeadsThePageOnlyWhereTheSystemFollowsTheName)
+// A link to a file not there yet gets that file, as "> name" makes it,
+// where the link's text leads, and the page goes there only while the name
+// still leads to it: a link slipped in between the program's look through
+// the name and its look at the link, and changed again, must not lead the
+// page anywhere else; the file made for it stays empty, as after "> name".
+TEST(ProgramOutput, ALinkToAFileNotThereYetGetsThePageOnlyWhileTheNameLeadsThere)
 {
     // shared/CAL.ANS -> ../other/CAL.ANS, made before the run or slipped in
     // during it, and what becomes of it then.
     enum class Link { before, slipped_in, slipped_in_and_out, slipped_in_and_repointed };
-    enum class Left { nothing, empty, page, precious }; // other/CAL.ANS, and shared/CAL.ANS when no link
+    enum class Left { nothing, empty, page, precious }; // other/CAL.ANS
     struct Case {
         const char* what;
         Link link;
@@ -261,25 +261,24 @@ TEST(ProgramOutput, ALinkToAFileNotThereYetLeadsThePageOnlyWhereTheSystemFollows
         int status;
         const char* err; // after "soldek: <shared>/CAL.ANS: "; "" for none
         Left other;
-        Left shared_without_link;
     };
     const char* const refused = "cannot follow its links to the file they name";
     const Case cases[] = {
-        {"a link to a file not there yet", Link::before, false, nullptr, 0, "", Left::page, Left::nothing},
+        {"a link to a file not there yet", Link::before, false, nullptr, 0, "", Left::page},
         {"the same, on a full disk", Link::before, false, "SOLDEK_TEST_FAIL_FLUSH=ENOSPC", 1,
-         "cannot write the page: No space left on device", Left::empty, Left::nothing},
+         "cannot write the page: No space left on device", Left::empty},
         {"the same, every name for the new page taken", Link::before, false,
          "SOLDEK_TEST_TAKEN_TEMPORARIES=1000", 1, "cannot create a temporary file beside it: File exists",
-         Left::empty, Left::nothing},
-        {"a link slipped in and left", Link::slipped_in, false, nullptr, 0, "", Left::page, Left::nothing},
+         Left::empty},
+        {"a link slipped in and left", Link::slipped_in, false, nullptr, 0, "", Left::page},
         {"a link to a file that is there, slipped in and left", Link::slipped_in, true, nullptr, 0, "",
-         Left::page, Left::nothing},
+         Left::page},
         {"a link slipped in and pointed elsewhere", Link::slipped_in_and_repointed, false, nullptr, 1,
-         refused, Left::nothing, Left::nothing},
+         refused, Left::empty},
         {"a link to a file that is there, slipped in and pointed elsewhere", Link::slipped_in_and_repointed,
-         true, nullptr, 1, refused, Left::precious, Left::nothing},
+         true, nullptr, 1, refused, Left::precious},
         {"a link slipped in and out again", Link::slipped_in_and_out, false, nullptr, 1, refused,
-         Left::nothing, Left::empty},
+         Left::empty},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -332,11 +331,121 @@ TEST(ProgramOutput, ALinkToAFileNotThereYetLeadsThePageOnlyWhereTheSystemFollows
         if (linked || c.link == Link::slipped_in_and_repointed) {
             char text[64] = {};
             EXPECT_GT(readlink(name.c_str(), text, sizeof text - 1), 0) << "the link stays";
+            EXPECT_EQ(names_in(dir + "/shared"), Names{"CAL.ANS"});
         } else {
-            expect_left(name, c.shared_without_link);
+            EXPECT_EQ(names_in(dir + "/shared"), Names{}) << "nothing is made at the name";
         }
-        EXPECT_EQ(names_in(dir + "/shared"), Names{"CAL.ANS"});
         EXPECT_EQ(read_file_bytes(dir + "/decoy"), "decoy\n");
+    }
+}
+
+// A link at path with text, given to owner unless that is this user; false
+// when the system refuses to give it (a user namespace that maps no other
+// user).
+bool make_link(const std::string& text, const std::string& path, uid_t owner)
+{
+    return symlink(text.c_str(), path.c_str()) == 0 &&
+           (owner == geteuid() || lchown(path.c_str(), owner, static_cast<gid_t>(-1)) == 0);
+}
+
+// Whoever may write the board's folder must not be able to send the page of
+// a nightly job over any file that job may write: a link of another user,
+// anywhere on the way, is not followed, whether the file it names is there
+// or not, and nothing is written or made. As root the link is given to
+// another user; anyone else makes it and tells the program that it runs
+// as another.
+TEST(ProgramOutput, ALinkOfAnotherUserIsNotFollowed)
+{
+    const bool as_root = geteuid() == 0;
+    const uid_t link_owner = as_root ? 65534 : geteuid();
+    const std::vector<std::string> runner =
+        as_root ? std::vector<std::string>{}
+                : std::vector<std::string>{"SOLDEK_TEST_RUNNER=" + std::to_string(geteuid() + 1)};
+    struct Case {
+        const char* what;
+        const char* link; // CAL.ANS names this
+    };
+    const Case cases[] = {
+        {"to a file that is there", "boards/A"},
+        {"to a file not there yet", "boards/new"},
+        {"to a file that is there, through a folder's link", "screens/A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir();
+        ASSERT_EQ(mkdir((dir + "/boards").c_str(), 0755), 0);
+        write_file(dir + "/boards/A", "precious\n");
+        ASSERT_EQ(chmod((dir + "/boards/A").c_str(), 0600), 0);
+        ASSERT_EQ(symlink("boards", (dir + "/screens").c_str()), 0);
+        const std::string name = dir + "/CAL.ANS";
+        if (!make_link(c.link, name, link_owner)) {
+            GTEST_SKIP() << "root here cannot give a file to another user (a user namespace that maps none)";
+        }
+        const ProgramResult result =
+            run_shell(program_with(soldek_binary, runner) + " ANSI -o " + shell_quoted(name) + on_a_date);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "soldek: " + name + ": cannot follow its links, as one is another user's\n");
+        EXPECT_EQ(read_file_bytes(dir + "/boards/A"), "precious\n");
+        EXPECT_EQ(mode_of(dir + "/boards/A"), 0600U);
+        EXPECT_EQ(names_in(dir + "/boards"), Names{"A"});
+        EXPECT_EQ(names_in(dir), (Names{"CAL.ANS", "boards", "screens"}));
+    }
+}
+
+// The links a run follows are its own user's and root's, at every step of
+// a chain of links: root's, for a job run as another user (a board's
+// folder that an administrator linked elsewhere), are followed; one of
+// another user's anywhere in the chain is not. Only root can make links of
+// two users here.
+TEST(ProgramOutput, OnlyLinksOfTheRunnerOrOfRootAreFollowed)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can make links that belong to other users";
+    }
+    const uid_t board = 65534;
+    const uid_t stranger = 65533;
+    struct Case {
+        const char* what;
+        uid_t runner;
+        uid_t first;  // CAL.ANS -> hop
+        uid_t second; // hop -> boards/A
+        bool followed;
+    };
+    const Case cases[] = {
+        {"root's links, for a run as another user", board, 0, 0, true},
+        {"the user's own links", board, board, board, true},
+        {"the user's own link, then root's", board, board, 0, true},
+        {"root's link, then another user's", 0, 0, board, false},
+        {"the user's own link, then another user's", board, board, stranger, false},
+        {"another user's link, then root's", board, stranger, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = make_temp_dir();
+        ASSERT_EQ(mkdir((dir + "/boards").c_str(), 0755), 0);
+        write_file(dir + "/boards/A", "yesterday\n");
+        ASSERT_EQ(chmod((dir + "/boards/A").c_str(), 0640), 0);
+        const std::string name = dir + "/CAL.ANS";
+        if (!make_link("hop", name, c.first) || !make_link("boards/A", dir + "/hop", c.second)) {
+            GTEST_SKIP() << "root here cannot give a file to another user (a user namespace that maps none)";
+        }
+        const ProgramResult result =
+            run_shell(program_with(soldek_binary, {"SOLDEK_TEST_RUNNER=" + std::to_string(c.runner)}) +
+                      " ANSI -o " + shell_quoted(name) + on_a_date);
+        EXPECT_EQ(result.out, "");
+        if (c.followed) {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.err, "");
+            EXPECT_TRUE(read_file_bytes(dir + "/boards/A") == page_of("ANSI"));
+            EXPECT_EQ(mode_of(dir + "/boards/A"), 0640U);
+        } else {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err,
+                      "soldek: " + name + ": cannot follow its links, as one is another user's\n");
+            EXPECT_EQ(read_file_bytes(dir + "/boards/A"), "yesterday\n");
+        }
+        EXPECT_EQ(names_in(dir + "/boards"), Names{"A"});
     }
 }
 
@@ -486,6 +595,28 @@ TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAgain)
             }
         }
     }
+}
+
+// A link to a file not there yet, and a link put where it leads after the
+// program found nothing there: the file is made where the link's text
+// leads or not at all, never where the new link points, even for a moment.
+TEST(ProgramOutput, ALinkPutWhereALinkLeadsIsNotFollowedToMakeTheFile)
+{
+    const std::string dir = make_temp_dir();
+    ASSERT_EQ(mkdir((dir + "/boards").c_str(), 0755), 0);
+    const std::string name = dir + "/CAL.ANS";
+    ASSERT_EQ(symlink("boards/C", name.c_str()), 0);
+    ASSERT_EQ(symlink("D", (dir + "/aside").c_str()), 0);
+    const ProgramResult result =
+        run_shell(program_with(soldek_binary, {"SOLDEK_TEST_RENAME_FROM=" + dir + "/aside",
+                                               "SOLDEK_TEST_RENAME_TO=" + dir + "/boards/C",
+                                               "SOLDEK_TEST_RENAME_AT=after-nothing"}) +
+                  " ANSI -o " + shell_quoted(name) + on_a_date);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "soldek: " + name + ": cannot follow its links to the file they name\n");
+    EXPECT_EQ(names_in(dir + "/boards"), Names{"C"}) << "nothing is made where the new link points";
+    EXPECT_EQ(names_in(dir), (Names{"CAL.ANS", "boards"}));
 }
 
 // Other runs rename their pages over the file between each look at the
