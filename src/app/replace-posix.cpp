@@ -102,6 +102,14 @@ bool follow_links()
             close(link);
             return refuse("cannot follow its links, as one is another user's", 0);
         }
+        // Nor is a link with a second name proof that its owner put it
+        // here: where the system lets anyone make a hard link to any file,
+        // another user may give root's /etc/localtime a name in the board's
+        // folder. (A link renamed away meanwhile has none, and is followed.)
+        if (status.st_nlink > 1) {
+            close(link);
+            return refuse("cannot follow its links, as one has a second name", 0);
+        }
         const ssize_t length = readlinkat(link, "", scratch, sizeof scratch);
         const int error = errno;
         close(link);

@@ -71,7 +71,11 @@
 //   SOLDEK_TEST_RENAME_AT=<when>       when: before-read (the default) or
 //                                      after-read, just before or after the
 //                                      first look at what a name outside
-//                                      /proc is; after-nothing, just after
+//                                      /proc is; while-looking, just after
+//                                      that look has opened the name (a
+//                                      descriptor of the link, held while
+//                                      its text is read); after-nothing,
+//                                      just after
 //                                      the first look that finds nothing at
 //                                      a name; after-create, just after a
 //                                      file is opened to be created without
@@ -424,6 +428,7 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
     if (is_look(flags) && std::strncmp(path, "/proc/", 6) != 0) {
         if (file >= 0) {
             look.file = file;
+            rename_at("while-looking", path);
         } else {
             if (errno == ENOENT) {
                 rename_at("after-nothing", path);

@@ -393,6 +393,25 @@ TEST(ProgramOutput, ALinkOfAnotherUserIsNotFollowed)
     }
 }
 
+// A second name of a link of the runner's or of root's is not followed:
+// where the system lets anyone make a hard link to any file, another user
+// could have given it that name in a folder they may write.
+TEST(ProgramOutput, ALinkWithASecondNameIsNotFollowed)
+{
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/A", "precious\n");
+    ASSERT_EQ(symlink("A", (dir + "/elsewhere").c_str()), 0);
+    const std::string name = dir + "/CAL.ANS";
+    ASSERT_EQ(link((dir + "/elsewhere").c_str(), name.c_str()), 0) << "a second name of the link itself";
+    const ProgramResult result =
+        run_shell(program_command(soldek_binary) + " ANSI -o " + shell_quoted(name) + on_a_date);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "soldek: " + name + ": cannot follow its links, as one has a second name\n");
+    EXPECT_EQ(read_file_bytes(dir + "/A"), "precious\n");
+    EXPECT_EQ(names_in(dir), (Names{"A", "CAL.ANS", "elsewhere"}));
+}
+
 // The links a run follows are its own user's and root's, at every step of
 // a chain of links: root's, for a job run as another user (a board's
 // folder that an administrator linked elsewhere), are followed; one of
@@ -517,6 +536,8 @@ TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAgain)
          "after-create", nullptr, "boards/C", nullptr},
         {"the link pointed elsewhere before the program read it", "boards/A", "relink", "CAL.ANS",
          "before-read", nullptr, "boards/B", nullptr},
+        {"the link pointed elsewhere while the program holds it", "boards/A", "relink", "CAL.ANS",
+         "while-looking", nullptr, "boards/A", nullptr},
         {"a link swapped in after the program read that the name is none", nullptr, "relink", "CAL.ANS",
          "after-read", nullptr, nullptr, changed},
         {"a FIFO renamed over the file after the program read that it is no link", nullptr, "fifo", "CAL.ANS",
@@ -570,8 +591,9 @@ TEST(ProgramOutput, ANameThatChangesUnderTheRunIsLookedAtAgain)
         if (c.paged != nullptr) {
             EXPECT_EQ(result.status, 0);
             EXPECT_EQ(result.err, "");
+            const unsigned mode = held[c.paged] == "yesterday\n" ? 0600U : 0640U;
             held[c.paged] = page_of("ANSI");
-            EXPECT_EQ(mode_of(dir + "/" + c.paged), 0640U) << "the mode of the file replaced";
+            EXPECT_EQ(mode_of(dir + "/" + c.paged), mode) << "the mode of the file replaced";
         } else {
             EXPECT_EQ(result.status, 1);
             EXPECT_EQ(result.err, "soldek: " + name + ": " + c.err + "\n");
