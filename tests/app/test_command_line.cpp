@@ -1,10 +1,13 @@
 // The command line: the mode by its first letter, the options in every
 // form and place, the day of --date, and the usage for anything else.
 #include "app/command_line.hpp"
+#include "app/platform.hpp"
 #include "support/capture.hpp"
 #include "support/in_process.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -177,6 +180,16 @@ TEST(CommandLine, TheDateIsAnIsoCalendarDayTheCalendarHas)
             EXPECT_EQ(date.day, c.date.day) << c.text;
         }
     }
+    // Every month's last day, and the day after it, in a common year.
+    const int month_lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int month = 1; month <= 12; ++month) {
+        for (const int day : {month_lengths[month - 1], month_lengths[month - 1] + 1}) {
+            char text[11];
+            std::snprintf(text, sizeof text, "2026-%02d-%02d", month, day);
+            LocalDate date{};
+            EXPECT_EQ(parse_date(text, date), day == month_lengths[month - 1]) << text;
+        }
+    }
 }
 
 TEST(CommandLine, BadCommandLinesPrintTheUsageAndFail)
@@ -239,6 +252,13 @@ TEST(CommandLine, HelpIsForATerminalAndVersionIsOneLine)
           "Exit status: 0", "1 for", "man soldek"}) {
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
     }
+    // The whole text, as the reference file has it; its last line, where the
+    // manual is, is the system's own.
+    const std::string manual = manual_line();
+    ASSERT_GT(help.out.size(), manual.size());
+    EXPECT_EQ(help.out.substr(help.out.size() - manual.size()), manual);
+    EXPECT_EQ(help.out.substr(0, help.out.size() - manual.size()),
+              read_file_bytes(std::string(SOLDEK_TEST_DATA) + "/help.txt"));
     // Where there is no system file (Windows), the help names none.
     const InProcessRun without = run_in_process({"--help"});
     EXPECT_EQ(without.out.find("When there is none"), std::string::npos);

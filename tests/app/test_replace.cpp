@@ -63,6 +63,12 @@ TEST(Replace, ANewFileGetsThePermissionsOfTheShellsRedirection)
         EXPECT_EQ(read_file_bytes(dir + "/CAL.ANS"), "today");
         EXPECT_EQ(mode_of(dir + "/CAL.ANS"), 0666 & ~mask) << std::oct << mask;
         EXPECT_EQ(names_in(dir), std::vector<std::string>{"CAL.ANS"});
+        // The same for the file a link names that is not there yet.
+        ASSERT_EQ(symlink("NEW.ANS", (dir + "/LINK.ANS").c_str()), 0);
+        const Replaced through_link = replace_with(dir + "/LINK.ANS", "today");
+        EXPECT_TRUE(through_link.done) << through_link.err;
+        EXPECT_EQ(read_file_bytes(dir + "/NEW.ANS"), "today");
+        EXPECT_EQ(mode_of(dir + "/NEW.ANS"), 0666 & ~mask) << std::oct << mask;
     }
 }
 

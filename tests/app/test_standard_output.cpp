@@ -1,5 +1,6 @@
 // The end of a run: a failed write or a failed close is an error, reported
 // once, and never a success; a reader that has gone away ends it quietly.
+#include "app/platform.hpp"
 #include "app/standard_output.hpp"
 #include "support/capture.hpp"
 
@@ -106,6 +107,14 @@ TEST(StandardOutput, AFailureIsOneLineNamingWhatFailedAndWhy)
     for (const Case& c : cases) {
         EXPECT_EQ(capture_stderr([&] { report_failure(c.subject, c.problem, c.error); }), c.want);
     }
+    // The longest name the program handles is said whole; a longer one, which
+    // the message has no room for, is left out.
+    const std::string longest(path_capacity - 1, 'n');
+    EXPECT_EQ(capture_stderr([&] { report_failure(longest.c_str(), "cannot replace it", ENAMETOOLONG); }),
+              "soldek: " + longest + ": cannot replace it: File name too long\n");
+    const std::string longer(path_capacity, 'n');
+    EXPECT_EQ(capture_stderr([&] { report_failure(longer.c_str(), "cannot replace it", ENAMETOOLONG); }),
+              "soldek: cannot replace it: File name too long\n");
 }
 
 } // namespace

@@ -113,6 +113,29 @@ TEST_F(Page, SideBoxesAcrossTheYearEnd)
     }
 }
 
+TEST_F(Page, EveryMonthIsNamedInTheTitlesOfItsThreeBoxes)
+{
+    const char* const names[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+    // The titles' row of a box (its interior) on the page of the first of a month of 2026.
+    const auto titles = [](int month, int first_column, int width) {
+        plain_template = plain_template_original;
+        compose(plain_template, {2026, month, 1});
+        return text_at(plain_template, first_column, 5, width);
+    };
+    for (int month = 1; month <= 12; ++month) {
+        const std::string name(names[month - 1]);
+        EXPECT_NE(titles(month, 24, 31).find("  " + name + " 1, 2026"), std::string::npos) << name;
+        // The month before the page's on the left, the month after it on the right.
+        if (month < 12) {
+            EXPECT_NE(titles(month + 1, 1, 22).find(name + " 2026"), std::string::npos) << name;
+        }
+        if (month > 1) {
+            EXPECT_NE(titles(month - 1, 56, 22).find(name + " 2026"), std::string::npos) << name;
+        }
+    }
+}
+
 TEST_F(Page, SideGridsNeverHighlight)
 {
     // The 21st is in November and January too; only the middle box has it.

@@ -85,6 +85,9 @@ TEST_F(PutText, PlacesControlAndHighBytesAsTheyAre)
 {
     put_text(colour_template, 0, 0, "\t\x01\x1A\xFF\xDB");
     EXPECT_EQ(text_at(colour_template, 0, 0, 5), "\t\x01\x1A\xFF\xDB");
+    // Three bytes, as a header of two letters and a smiley: none is left out.
+    put_text(colour_template, 0, 1, "Hi\x01");
+    EXPECT_EQ(text_at(colour_template, 0, 1, 4), "Hi\x01 ");
 }
 
 TEST_F(PutText, WrapsOntoTheNextRowInsideTheImage)

@@ -38,6 +38,8 @@
 //   SOLDEK_TEST_TAKEN_TEMPORARIES=<n>  the first n files created with O_EXCL
 //                                      fail with EEXIST, as names taken.
 //   SOLDEK_TEST_FAIL_RENAME=<error>    rename fails so.
+//   SOLDEK_TEST_FAIL_FDOPEN=<error>    fdopen fails so, as when there is no
+//                                      memory for a stream.
 //   SOLDEK_TEST_FAULT_ONLY=<text>      the configuration faults apply only to
 //                                      paths that hold <text>.
 //   SOLDEK_TEST_SWAP_CONFIG=<file>     just before a configuration file is
@@ -528,6 +530,15 @@ int fflush(std::FILE* stream)
         }
     }
     return next<int (*)(std::FILE*)>("fflush")(stream);
+}
+
+std::FILE* fdopen(int file, const char* mode)
+{
+    if (const int error = fault("SOLDEK_TEST_FAIL_FDOPEN")) {
+        errno = error;
+        return nullptr;
+    }
+    return next<std::FILE* (*)(int, const char*)>("fdopen")(file, mode);
 }
 
 int fsync(int file)

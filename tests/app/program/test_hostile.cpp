@@ -146,6 +146,17 @@ const Hostile hostile_cases[] = {
                           " | cmp - " + shell_quoted(file) + " && echo same");
      },
      0, "", [](const ProgramResult& r) { EXPECT_EQ(r.out, "0\nsame\n"); }},
+    {"EveryStandardDescriptorClosedWithOutputThroughALinkToANewFile",
+     [] {
+         // The file the link names is made through it, and may get
+         // descriptor 0 too.
+         const std::string dir = make_temp_dir();
+         const std::string run = binary() + " ANSI" + on_a_date;
+         return run_shell("ln -s NEW.ANS " + shell_quoted(dir + "/CAL.ANS") + " && " + bounded + run +
+                          " -o " + shell_quoted(dir + "/CAL.ANS") + " <&- >&- 2>&-; echo $?; " + run +
+                          " | cmp - " + shell_quoted(dir + "/NEW.ANS") + " && echo same");
+     },
+     0, "", [](const ProgramResult& r) { EXPECT_EQ(r.out, "0\nsame\n"); }},
     {"TheOutputFileIsADevice",
      [] {
          const std::string full = device_like("/dev/full");

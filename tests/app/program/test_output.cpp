@@ -109,14 +109,16 @@ bool is_call(const std::string& call, const std::string& name, const std::string
 
 // The system calls that replace CAL.ANS and sync it and its folder, one a
 // line, in a run started in folder that names the file as output, with
-// standard input open or closed (then the files it opens get descriptor 0).
+// standard input open or closed (then the files it opens get descriptor 0),
+// and with a fault of the preloaded library, if any.
 std::vector<std::string> traced_replacement(const std::string& folder, const std::string& output,
-                                            bool stdin_closed)
+                                            bool stdin_closed, const char* fault)
 {
-    const TracedRun run = run_traced("openat,fsync,rename,renameat,renameat2",
-                                     shell_quoted(soldek_binary) + " ANSI -o " + shell_quoted(output) +
-                                         on_a_date + (stdin_closed ? " <&-" : ""),
-                                     folder);
+    const std::string program =
+        fault != nullptr ? program_with(soldek_binary, {fault}) : shell_quoted(soldek_binary);
+    const TracedRun run = run_traced(
+        "openat,fsync,rename,renameat,renameat2",
+        program + " ANSI -o " + shell_quoted(output) + on_a_date + (stdin_closed ? " <&-" : ""), folder);
     EXPECT_EQ(run.result.status, 0) << run.result.err;
     std::vector<std::string> calls;
     for (const std::string& call : run.calls) {
@@ -138,14 +140,19 @@ TEST(ProgramOutput, ThePageAndThenItsNameReachTheDiskBeforeTheRunEnds)
         const char* what;
         bool relative; // the file named in the working folder, "CAL.ANS"
         bool stdin_closed;
+        const char* fault;
     };
-    for (const Case& c : {Case{"a full path", false, false}, Case{"standard input closed", false, true},
-                          Case{"a name in the working folder", true, false}}) {
+    for (const Case& c :
+         {Case{"a full path", false, false, nullptr}, Case{"standard input closed", false, true, nullptr},
+          Case{"a name in the working folder", true, false, nullptr},
+          // The next name tried is the file's own too.
+          Case{"the first name for the new page taken", false, false, "SOLDEK_TEST_TAKEN_TEMPORARIES=1"}}) {
         SCOPED_TRACE(c.what);
         const std::string dir = make_temp_dir();
         write_file(dir + "/CAL.ANS", "yesterday\n");
         const std::string prefix = c.relative ? "" : dir + "/";
-        const std::vector<std::string> calls = traced_replacement(dir, prefix + "CAL.ANS", c.stdin_closed);
+        const std::vector<std::string> calls =
+            traced_replacement(dir, prefix + "CAL.ANS", c.stdin_closed, c.fault);
         std::string all;
         for (const std::string& call : calls) {
             all += call + "\n";
@@ -234,6 +241,8 @@ TEST(ProgramOutput, EveryFailureOnTheWayLeavesYesterdaysScreen)
          "cannot flush the page to the disk: Input/output error"},
         {"a rename that fails", "SOLDEK_TEST_FAIL_RENAME=EXDEV",
          "cannot rename the new page over it: Invalid cross-device link"},
+        {"no memory for the new page's stream", "SOLDEK_TEST_FAIL_FDOPEN=ENOMEM",
+         "cannot write the page: Cannot allocate memory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -686,6 +695,33 @@ TEST(ProgramOutput, AFileRenamedOverBetweenEveryLookIsGivenThreeLooks)
         }
         EXPECT_EQ(names_in(dir), (Names{"CAL.ANS", "other-run"}));
     }
+}
+
+TEST(ProgramOutput, BesideANameCloseToTheLongestTheNewPageIsNamedAfterTheProgram)
+{
+    std::string why;
+    if (strace_unavailable(why)) {
+        GTEST_SKIP() << why;
+    }
+    const std::string dir = make_temp_dir();
+    const long longest = pathconf(dir.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 16);
+    const std::string file = dir + "/" + std::string(static_cast<std::size_t>(longest), 'n');
+    write_file(file, "yesterday\n");
+    const TracedRun run =
+        run_traced("openat", shell_quoted(soldek_binary) + " ANSI -o " + shell_quoted(file) + on_a_date);
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    // ".<name>.xxxxxx" is too long: ".soldek.xxxxxx" is made instead.
+    const std::string temporary = "openat(AT_FDCWD, \"" + dir + "/.soldek.";
+    std::string all;
+    bool made = false;
+    for (const std::string& call : run.calls) {
+        all += call + "\n";
+        made = made || (call.compare(0, temporary.size(), temporary) == 0 &&
+                        call.find("O_EXCL") != std::string::npos && returned(call).compare(0, 1, "-") != 0);
+    }
+    EXPECT_TRUE(made) << all;
+    EXPECT_EQ(read_file_bytes(file), page_of("ANSI"));
 }
 
 TEST(ProgramOutput, WhatComesAfterTheRenameIsReportedWithTheNewPageInPlace)
