@@ -3,6 +3,8 @@
 // draw, and how root runs the program as another user.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <unistd.h>
@@ -50,4 +52,31 @@ inline const std::string no_user_namespace =
 inline std::string as_nobody_when_root()
 {
     return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+}
+
+// Whether the tests run in a user namespace of their own (a rootless
+// container, "unshare -r"): the map of user ids is not the system's own.
+inline bool in_a_user_namespace()
+{
+    unsigned long inside = 1;
+    unsigned long outside = 1;
+    unsigned long count = 0;
+    std::FILE* file = std::fopen("/proc/self/uid_map", "r");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool read = std::fscanf(file, "%lu %lu %lu", &inside, &outside, &count) == 3;
+    std::fclose(file);
+    return read && !(inside == 0 && outside == 0 && count == 4294967295UL);
+}
+
+// Why root cannot run the program as nobody or give nobody a file, when it
+// cannot: in a user namespace that maps no user but root.
+inline std::string root_cannot_be_nobody()
+{
+    if (geteuid() != 0 || !in_a_user_namespace() ||
+        std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") == 0) {
+        return "";
+    }
+    return "root here cannot act as another user (a user namespace that maps none)";
 }

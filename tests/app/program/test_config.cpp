@@ -174,6 +174,9 @@ TEST(ProgramConfig, AnotherUsersCopyEarlierInPathIsNotTakenForTheProgram)
     if (emulated()) {
         GTEST_SKIP() << "an emulator does not search PATH";
     }
+    if (const std::string why = root_cannot_be_nobody(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     // Two copies on PATH, each with its file. The first may not be run by
     // the user who runs the program, so the shell runs the second, and the
     // program must read the second's file. Root may run any file with an

@@ -754,6 +754,9 @@ TEST(ProgramOutput, AFolderThatMayOnlyBeWrittenToTakesThePageUnsynced)
 {
     // Such a folder cannot be opened to be synced; the page goes in all the
     // same, as the one thing the user may do there.
+    if (const std::string why = root_cannot_be_nobody(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const std::string root = make_temp_dir();
     const std::string dir = root + "/drop";
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
@@ -777,6 +780,9 @@ TEST(ProgramOutput, AFolderThatMayOnlyBeWrittenToTakesThePageUnsynced)
 
 TEST(ProgramOutput, AFolderThatCannotBeWrittenToLeavesYesterdaysScreen)
 {
+    if (const std::string why = root_cannot_be_nobody(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const std::string dir = make_temp_dir();
     const std::string file = dir + "/CAL.ANS";
     write_file(file, "yesterday\n");
@@ -865,6 +871,16 @@ std::string fuse_unavailable()
     }
     if (access("/dev/fuse", R_OK | W_OK) != 0) {
         return "/dev/fuse cannot be opened by this user";
+    }
+    if (in_a_user_namespace()) {
+        // Where the system lets such a namespace mount it, it is tried.
+        const std::string probe = make_temp_dir();
+        if (run_shell(shell_quoted(SOLDEK_FAULTY_FS) + " -s " + shell_quoted(probe) + " 2>/dev/null && (" +
+                      "fusermount3 -u -z " + shell_quoted(probe) + " 2>/dev/null || umount -l " +
+                      shell_quoted(probe) + ")")
+                .status != 0) {
+            return "in a user namespace of its own, the tests' file system cannot be mounted here";
+        }
     }
     if (!have_command("fusermount3")) {
         return "fusermount3 is not installed (Debian package fuse3)";
