@@ -68,6 +68,20 @@ char* copy_folder(char (&path)[path_capacity])
     return path + replacement.folder_length;
 }
 
+// Why the link of this status is not followed, or nullptr: it is another
+// user's than the runner's or root's. Nor is a link with a second name
+// proof that its owner put it here: where the system lets anyone make a
+// hard link to any file, another user may give root's /etc/localtime a
+// name in the board's folder. (A link renamed away meanwhile has none, and
+// is followed.)
+const char* not_to_follow(const struct stat& link, uid_t runner)
+{
+    if (link.st_uid != runner && link.st_uid != 0) {
+        return "cannot follow its links, as one is another user's";
+    }
+    return link.st_nlink > 1 ? "cannot follow its links, as one has a second name" : nullptr;
+}
+
 // The target becomes the file that the named one leads to through its
 // symbolic links, whether or not that file exists yet, as the shell's ">"
 // would write it; but only through links of the user who runs soldek or of
@@ -98,17 +112,9 @@ bool follow_links()
             close(link);
             return true; // no link: this is the file
         }
-        if (status.st_uid != runner && status.st_uid != 0) {
+        if (const char* problem = not_to_follow(status, runner)) {
             close(link);
-            return refuse("cannot follow its links, as one is another user's", 0);
-        }
-        // Nor is a link with a second name proof that its owner put it
-        // here: where the system lets anyone make a hard link to any file,
-        // another user may give root's /etc/localtime a name in the board's
-        // folder. (A link renamed away meanwhile has none, and is followed.)
-        if (status.st_nlink > 1) {
-            close(link);
-            return refuse("cannot follow its links, as one has a second name", 0);
+            return refuse(problem, 0);
         }
         const ssize_t length = readlinkat(link, "", scratch, sizeof scratch);
         const int error = errno;

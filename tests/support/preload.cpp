@@ -77,11 +77,10 @@
 //                                      that look has opened the name (a
 //                                      descriptor of the link, held while
 //                                      its text is read); after-nothing,
-//                                      just after
-//                                      the first look that finds nothing at
-//                                      a name; after-create, just after a
-//                                      file is opened to be created without
-//                                      O_EXCL.
+//                                      just after the first look that finds
+//                                      nothing at a name; after-create, just
+//                                      after a file is opened to be created
+//                                      without O_EXCL.
 //   SOLDEK_TEST_FLIP_LINK=<a>:<b>      a link whose text is <a> or <b> names
 //                                      the other for the span of each look
 //                                      at it, and is put back after.
@@ -311,6 +310,8 @@ void rename_at(const char* when, const char* path)
     rename_behind_the_program(from, to);
 }
 
+// Whether an open is a look at what a name is (a descriptor of the name
+// itself, a link's own).
 bool is_look(int flags)
 {
     return (flags & (O_PATH | O_NOFOLLOW)) == (O_PATH | O_NOFOLLOW);
@@ -412,7 +413,8 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
     swap_config(path, flags);
     trade_names(path, flags);
     resave_config(real_name, path, flags);
-    if (is_look(flags) && std::strncmp(path, "/proc/", 6) != 0) {
+    const bool raced = is_look(flags) && std::strncmp(path, "/proc/", 6) != 0;
+    if (raced) {
         begin_look(path);
     }
     static long taken = 0;
@@ -427,7 +429,7 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
         rename_at("after-create", path);
     }
     note_open(path, file);
-    if (is_look(flags) && std::strncmp(path, "/proc/", 6) != 0) {
+    if (raced) {
         if (file >= 0) {
             look.file = file;
             rename_at("while-looking", path);
@@ -439,6 +441,17 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
         }
     }
     return file;
+}
+
+// Whether a read of the link at path, by name, finds nothing as without
+// /proc (errno is then set), for the program's own link there.
+bool hidden_link(int folder, const char* path)
+{
+    if (folder != AT_FDCWD || !hidden(path)) {
+        return false;
+    }
+    errno = ENOENT;
+    return true;
 }
 
 } // namespace
@@ -567,22 +580,17 @@ int rename(const char* from, const char* to)
 // hidden) or through a descriptor of the link; also in its fortified form.
 ssize_t readlinkat(int folder, const char* path, char* buffer, std::size_t size)
 {
-    if (folder == AT_FDCWD && hidden(path)) {
-        errno = ENOENT;
-        return -1;
-    }
-    return next<ssize_t (*)(int, const char*, char*, std::size_t)>("readlinkat")(folder, path, buffer, size);
+    return hidden_link(folder, path) ? -1
+                                     : next<ssize_t (*)(int, const char*, char*, std::size_t)>("readlinkat")(
+                                           folder, path, buffer, size);
 }
 
 ssize_t __readlinkat_chk(int folder, const char* path, char* buffer, std::size_t size,
                          std::size_t buffer_size)
 {
-    if (folder == AT_FDCWD && hidden(path)) {
-        errno = ENOENT;
-        return -1;
-    }
-    return next<ssize_t (*)(int, const char*, char*, std::size_t, std::size_t)>("__readlinkat_chk")(
-        folder, path, buffer, size, buffer_size);
+    return hidden_link(folder, path) ? -1
+                                     : next<ssize_t (*)(int, const char*, char*, std::size_t, std::size_t)>(
+                                           "__readlinkat_chk")(folder, path, buffer, size, buffer_size);
 }
 
 unsigned long getauxval(unsigned long type)

@@ -29,10 +29,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
-    std::printf("%lu.%lu.%lu.%lu\n", fixed->dwFileVersionMS >> 16, fixed->dwFileVersionMS & 0xFFFF,
-                fixed->dwFileVersionLS >> 16, fixed->dwFileVersionLS & 0xFFFF);
-    std::printf("%lu.%lu.%lu.%lu\n", fixed->dwProductVersionMS >> 16, fixed->dwProductVersionMS & 0xFFFF,
-                fixed->dwProductVersionLS >> 16, fixed->dwProductVersionLS & 0xFFFF);
+    const auto print_version = [](DWORD high, DWORD low) {
+        std::printf("%lu.%lu.%lu.%lu\n", high >> 16, high & 0xFFFF, low >> 16, low & 0xFFFF);
+    };
+    print_version(fixed->dwFileVersionMS, fixed->dwFileVersionLS);
+    print_version(fixed->dwProductVersionMS, fixed->dwProductVersionLS);
     for (int i = 2; i < argc; ++i) {
         const std::string path = std::string("\\StringFileInfo\\040904B0\\") + argv[i];
         if (VerQueryValueA(resource.data(), path.c_str(), &value, &length) == 0 || length == 0) {

@@ -70,6 +70,11 @@ inline bool in_a_user_namespace()
     return read && !(inside == 0 && outside == 0 && count == 4294967295UL);
 }
 
+// Why a test that gives files to another user or runs as one skips, where
+// root cannot do either.
+inline const std::string no_other_user =
+    "root here cannot give a file to another user or act as one (a user namespace that maps none)";
+
 // Why root cannot run the program as nobody or give nobody a file, when it
 // cannot: in a user namespace that maps no user but root.
 inline std::string root_cannot_be_nobody()
@@ -78,5 +83,5 @@ inline std::string root_cannot_be_nobody()
         std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") == 0) {
         return "";
     }
-    return "root here cannot act as another user (a user namespace that maps none)";
+    return no_other_user;
 }

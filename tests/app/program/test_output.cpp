@@ -357,6 +357,17 @@ bool make_link(const std::string& text, const std::string& path, uid_t owner)
            (owner == geteuid() || lchown(path.c_str(), owner, static_cast<gid_t>(-1)) == 0);
 }
 
+// A folder of its own holding boards/A, yesterday's screen with these
+// bytes and this mode, for a link to lead to.
+std::string folder_with_screen(const std::string& bytes, mode_t mode)
+{
+    const std::string dir = make_temp_dir();
+    EXPECT_EQ(mkdir((dir + "/boards").c_str(), 0755), 0);
+    write_file(dir + "/boards/A", bytes);
+    EXPECT_EQ(chmod((dir + "/boards/A").c_str(), mode), 0);
+    return dir;
+}
+
 // Whoever may write the board's folder must not be able to send the page of
 // a nightly job over any file that job may write: a link of another user,
 // anywhere on the way, is not followed, whether the file it names is there
@@ -381,14 +392,11 @@ TEST(ProgramOutput, ALinkOfAnotherUserIsNotFollowed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string dir = make_temp_dir();
-        ASSERT_EQ(mkdir((dir + "/boards").c_str(), 0755), 0);
-        write_file(dir + "/boards/A", "precious\n");
-        ASSERT_EQ(chmod((dir + "/boards/A").c_str(), 0600), 0);
+        const std::string dir = folder_with_screen("precious\n", 0600);
         ASSERT_EQ(symlink("boards", (dir + "/screens").c_str()), 0);
         const std::string name = dir + "/CAL.ANS";
         if (!make_link(c.link, name, link_owner)) {
-            GTEST_SKIP() << "root here cannot give a file to another user (a user namespace that maps none)";
+            GTEST_SKIP() << no_other_user;
         }
         const ProgramResult result =
             run_shell(program_with(soldek_binary, runner) + " ANSI -o " + shell_quoted(name) + on_a_date);
@@ -450,13 +458,10 @@ TEST(ProgramOutput, OnlyLinksOfTheRunnerOrOfRootAreFollowed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string dir = make_temp_dir();
-        ASSERT_EQ(mkdir((dir + "/boards").c_str(), 0755), 0);
-        write_file(dir + "/boards/A", "yesterday\n");
-        ASSERT_EQ(chmod((dir + "/boards/A").c_str(), 0640), 0);
+        const std::string dir = folder_with_screen("yesterday\n", 0640);
         const std::string name = dir + "/CAL.ANS";
         if (!make_link("hop", name, c.first) || !make_link("boards/A", dir + "/hop", c.second)) {
-            GTEST_SKIP() << "root here cannot give a file to another user (a user namespace that maps none)";
+            GTEST_SKIP() << no_other_user;
         }
         const ProgramResult result =
             run_shell(program_with(soldek_binary, {"SOLDEK_TEST_RUNNER=" + std::to_string(c.runner)}) +
