@@ -1,6 +1,7 @@
 // Arbitrary bytes as the configuration file, read as DOS text and placed,
-// then written in all four modes. The first byte sets how many bytes each
-// read of the file returns, so lines fall across refills.
+// then written in all four modes (UTF8 with colour and without). The first
+// byte sets how many bytes each read of the file returns, so lines fall
+// across refills.
 #include "invariants.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -208,11 +208,18 @@ void check_page(const LocalDate& date, const std::uint8_t* config, std::size_t s
         byte = byte == 0x1B ? 0x1C : byte == '@' ? '#' : byte;
     }
 
-    for (const OutputMode mode : {OutputMode::TEXT, OutputMode::ANSI, OutputMode::PCB, OutputMode::UTF8}) {
+    struct Pass {
+        OutputMode mode;
+        bool colour; // for UTF8: NO_COLOR unset or empty
+    };
+    for (const Pass pass :
+         {Pass{OutputMode::TEXT, true}, Pass{OutputMode::ANSI, true}, Pass{OutputMode::PCB, true},
+          Pass{OutputMode::UTF8, true}, Pass{OutputMode::UTF8, false}}) {
+        const OutputMode mode = pass.mode;
         reset_program_state();
-        use_template_for(mode, true);
-        const ScreenImage& original =
-            mode == OutputMode::TEXT ? plain_template_original : colour_template_original;
+        use_template_for(mode, pass.colour);
+        const bool plain = mode == OutputMode::TEXT || !pass.colour;
+        const ScreenImage& original = plain ? plain_template_original : colour_template_original;
 
         compose_page(date);
         require(attribute_override == 0, "highlight switched off again");
@@ -252,8 +259,9 @@ void check_page(const LocalDate& date, const std::uint8_t* config, std::size_t s
             check_pcboard(out, *current_image);
             break;
         case OutputMode::UTF8:
-            // The same image as ANSI, checked there; here only its encoding.
-            check_utf8(out, write_out(OutputMode::ANSI));
+            // The same image as ANSI (or without colour as TEXT), checked
+            // there; here only its encoding.
+            check_utf8(out, write_out(pass.colour ? OutputMode::ANSI : OutputMode::TEXT));
             break;
         }
     }

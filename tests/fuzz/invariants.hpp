@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <string>
 
-// Runs the whole page in every mode for date with the given configuration
-// content and checks every invariant of the output.
+// Runs the whole page in every mode, UTF8 with colour and without, for date
+// with the given configuration content and checks every invariant of the
+// output.
 void check_page(const LocalDate& date, const std::uint8_t* config, std::size_t size, std::size_t chunk);
 
 // A run for a day the page cannot show: status 1 and nothing written. The
