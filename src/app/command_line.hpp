@@ -9,7 +9,8 @@
 
 #include "calendar/page.hpp"
 
-// The values are the ones the program has always given its three modes.
+// PCB, ANSI and TEXT keep the numbers the program has always given them;
+// UTF8 follows. Nothing reads the numbers.
 enum class OutputMode { PCB = 1, ANSI = 2, TEXT = 3, UTF8 = 4 };
 
 enum class Action {

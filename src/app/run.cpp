@@ -38,7 +38,7 @@ constexpr const char help_text[] =
     "  PCB   a PCBoard display file with @X colour codes: code page 437, CR LF\n"
     "  TEXT  plain text: code page 437, CR LF line ends\n"
     "  UTF8  the ANSI page for a terminal: UTF-8, LF line ends, no clear-screen;\n"
-    "        without colour when NO_COLOR is set\n"
+    "        without colour when NO_COLOR is set and not empty\n"
     "\n"
     "Options:\n"
     "  -d, --date YYYY-MM-DD  draw that day instead of today\n"

@@ -25,8 +25,9 @@ struct AnsiStep {
 // The transition step for a cell with attribute after a cell of class
 // previous_class whose attribute differs (or, at the start of a row, after
 // the plain 0x07): adds at end the sequence the transition table gives, or
-// the table's error line. Between two cells of one attribute the step
-// writes nothing and the class stays, unless the attribute is 0x07, whose
-// code from class 0 writes nothing too; so the row writer takes the step
-// once for each run of one attribute.
+// the table's error line. It is not for a cell whose attribute is the one
+// before: the table would write a sequence there (0x1B after 0x1B gives
+// "\x1B[36;44m"), where a page needs none. So the row writer takes the step
+// once for each run of one attribute (0x07 at the start of a row is code 9
+// from class 0, which writes nothing).
 AnsiStep ansi_transition(std::uint8_t attribute, int previous_class, unsigned char* end);

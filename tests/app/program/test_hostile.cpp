@@ -142,8 +142,8 @@ const Hostile hostile_cases[] = {
          // goes to the file, whole, and nothing else does.
          const std::string file = make_temp_dir() + "/CAL.ANS";
          const std::string run = binary() + " ANSI" + on_a_date;
-         return run_shell(bounded + run + " -o " + shell_quoted(file) + " <&- >&- 2>&-; echo $?; " + run +
-                          " | cmp - " + shell_quoted(file) + " && echo same");
+         return run_shell(bounded + run + " -o " + shell_quoted(file) + " <&- >&- 2>&-; echo $?; " + bounded +
+                          run + " | cmp - " + shell_quoted(file) + " && echo same");
      },
      0, "", [](const ProgramResult& r) { EXPECT_EQ(r.out, "0\nsame\n"); }},
     {"EveryStandardDescriptorClosedWithOutputThroughALinkToANewFile",
@@ -153,8 +153,8 @@ const Hostile hostile_cases[] = {
          const std::string dir = make_temp_dir();
          const std::string run = binary() + " ANSI" + on_a_date;
          return run_shell("ln -s NEW.ANS " + shell_quoted(dir + "/CAL.ANS") + " && " + bounded + run +
-                          " -o " + shell_quoted(dir + "/CAL.ANS") + " <&- >&- 2>&-; echo $?; " + run +
-                          " | cmp - " + shell_quoted(dir + "/NEW.ANS") + " && echo same");
+                          " -o " + shell_quoted(dir + "/CAL.ANS") + " <&- >&- 2>&-; echo $?; " + bounded +
+                          run + " | cmp - " + shell_quoted(dir + "/NEW.ANS") + " && echo same");
      },
      0, "", [](const ProgramResult& r) { EXPECT_EQ(r.out, "0\nsame\n"); }},
     {"TheOutputFileIsADevice",
