@@ -8,7 +8,10 @@
 # environment and in an empty one (env -i TZ=UTC, as cron or a container
 # gives): the loader's cost grows with each environment variable, for
 # /bin/true as for soldek, so the limit is on what soldek costs beyond
-# /bin/true in the same environment.
+# /bin/true in the same environment. That still grows by about 11
+# instructions a variable (the time zone lookup reads past each to find TZ),
+# so a much larger environment than a shell's may miss a limit that cron's
+# meets.
 #
 #   bench/measure.sh           print the table
 #   bench/measure.sh --check   also fail when a figure misses its limit:
