@@ -4,6 +4,14 @@
 
 #include <cerrno>
 
+namespace {
+
+// The years the page's calendar draws.
+constexpr long long first_drawn_year = 1;
+constexpr long long last_drawn_year = 9999;
+
+} // namespace
+
 Today today_from(bool converted, const std::tm& local)
 {
     if (!converted) {
@@ -15,6 +23,8 @@ Today today_from(bool converted, const std::tm& local)
     if (year < first_drawn_year || year > last_drawn_year) {
         return {DateStatus::out_of_range, {}};
     }
+    // No C library gives such fields; a broken one must not lead the page
+    // past the ends of its month tables.
     if (local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday < 1 || local.tm_mday > 31) {
         return {DateStatus::unreadable, {}};
     }

@@ -5,9 +5,6 @@
 
 #include <ctime>
 
-inline constexpr long long first_drawn_year = 1;
-inline constexpr long long last_drawn_year = 9999;
-
 enum class DateStatus {
     ok,           // date holds today
     unreadable,   // the system gave no local date for the time

@@ -36,7 +36,7 @@ bool refill(DosTextReader& reader)
         return false;
     }
     reader.position = 0;
-    reader.length = static_cast<std::size_t>(count) < wanted ? static_cast<std::size_t>(count) : wanted;
+    reader.length = static_cast<std::size_t>(count);
     reader.budget -= reader.length;
     return true;
 }
@@ -49,6 +49,37 @@ long read_from_file(void* source, unsigned char* buffer, std::size_t size)
 void place_line(ScreenImage& image, std::int16_t row, const char* line)
 {
     put_text(image, centred_column(page_centre, static_cast<int>(text_length(line))), row, line);
+}
+
+// Each read of a line takes at most this many bytes, its LF included.
+constexpr std::size_t header_read_limit = 78;
+
+// Reads up to header_read_limit bytes, stopping after an LF, into line (NUL
+// terminated). False when nothing was read; a read that fails ends the line
+// with what came before it, and leaves its reason in reader.error.
+bool read_dos_line(DosTextReader& reader, char (&line)[header_read_limit + 1])
+{
+    std::size_t length = 0;
+    while (length < header_read_limit) {
+        if (reader.position == reader.length && !refill(reader)) {
+            break;
+        }
+        const unsigned char byte = reader.buffer[reader.position++];
+        if (byte == '\r') {
+            continue;
+        }
+        if (byte == end_of_file) {
+            reader.ended = true;
+            reader.position = reader.length;
+            break;
+        }
+        line[length++] = static_cast<char>(byte);
+        if (byte == '\n') {
+            break;
+        }
+    }
+    line[length] = '\0';
+    return length > 0;
 }
 
 } // namespace
@@ -89,31 +120,6 @@ bool derive_config_path(const char* program_path, bool ignore_case, char* out, s
         out[kept + i] = extension[i];
     }
     return true;
-}
-
-bool read_dos_line(DosTextReader& reader, char (&line)[header_read_limit + 1])
-{
-    std::size_t length = 0;
-    while (length < header_read_limit) {
-        if (reader.position == reader.length && !refill(reader)) {
-            break;
-        }
-        const unsigned char byte = reader.buffer[reader.position++];
-        if (byte == '\r') {
-            continue;
-        }
-        if (byte == end_of_file) {
-            reader.ended = true;
-            reader.position = reader.length;
-            break;
-        }
-        line[length++] = static_cast<char>(byte);
-        if (byte == '\n') {
-            break;
-        }
-    }
-    line[length] = '\0';
-    return length > 0;
 }
 
 bool place_header_text(ScreenImage& image, DosTextReader& reader)

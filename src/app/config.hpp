@@ -17,8 +17,8 @@ bool derive_config_path(const char* program_path, bool ignore_case, char* out, s
 // keeps growing, cannot hold the run up.
 inline constexpr std::size_t config_read_budget = 4096;
 
-// Reads up to size bytes from source into buffer: the count, 0 at the end,
-// -1 on an error (errno says which).
+// Reads up to size bytes from source into buffer: the count (never more
+// than size), 0 at the end, -1 on an error (errno says which).
 using ReadFunction = long (*)(void* source, unsigned char* buffer, std::size_t size);
 
 // Reads a file as DOS text: CR bytes are dropped, 0x1A ends the file.
@@ -35,13 +35,6 @@ struct DosTextReader {
 
 // A reader at the start of source, with the whole budget.
 void start_reader(DosTextReader& reader, ReadFunction read, void* source);
-
-inline constexpr std::size_t header_read_limit = 78; // bytes per read, LF included
-
-// Reads up to header_read_limit bytes, stopping after an LF, into line (NUL
-// terminated). False when nothing was read; a read that fails ends the line
-// with what came before it, and leaves its reason in reader.error.
-bool read_dos_line(DosTextReader& reader, char (&line)[header_read_limit + 1]);
 
 // Places the first two reads, centred with 40 - length / 2, on rows 0 and 1.
 // False when reading failed (reader.error says why).

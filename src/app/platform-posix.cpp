@@ -4,6 +4,7 @@
 
 #include "app/file_status-posix.hpp"
 #include "app/own_path-posix.hpp"
+#include "screen/text.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,17 +24,15 @@ constexpr const char deleted_mark[] = " (deleted)";
 constexpr std::size_t deleted_mark_length = sizeof deleted_mark - 1;
 
 // A replaced program's link reads "<path> (deleted)"; a file that really is
-// named so still exists under that name.
+// named so still exists under that name. path ends in a NUL at length.
 void strip_deleted_mark(char* path, std::size_t length)
 {
     if (length < deleted_mark_length) {
         return;
     }
     char* const mark = path + length - deleted_mark_length;
-    for (std::size_t i = 0; i < deleted_mark_length; ++i) {
-        if (mark[i] != deleted_mark[i]) {
-            return;
-        }
+    if (!texts_equal(mark, deleted_mark)) {
+        return;
     }
     struct stat status;
     if (!status_of(path, status)) {

@@ -52,11 +52,6 @@ OpenStatus opening_failed(DWORD error)
     }
 }
 
-bool is_separator(wchar_t unit)
-{
-    return unit == L'\\' || unit == L'/';
-}
-
 } // namespace
 
 int errno_of(unsigned long error)

@@ -94,7 +94,7 @@ bool create_temporary()
 {
     const std::size_t length = wide_length(replacement.target);
     std::size_t folder = length;
-    while (folder > 0 && replacement.target[folder - 1] != L'\\' && replacement.target[folder - 1] != L'/') {
+    while (folder > 0 && !is_separator(replacement.target[folder - 1])) {
         --folder;
     }
     if (length + 9 >= wide_path_capacity) {

@@ -7,6 +7,12 @@
 // The longest path Windows has, in UTF-16 units, with room for a prefix.
 inline constexpr std::size_t wide_path_capacity = 32768 + 8;
 
+// Windows reads '/' in a path as '\'.
+constexpr bool is_separator(wchar_t unit)
+{
+    return unit == L'\\' || unit == L'/';
+}
+
 // path in UTF-16 into buffer, made whole as the system makes a path without
 // a prefix (from the current folder for a relative one, "." and ".."
 // resolved, '/' read as '\', a trailing dot dropped) and given the prefix
