@@ -138,7 +138,10 @@ std::string row_with(std::size_t column, const std::string& text)
 
 const std::string blank_row = repeat(80, ' ');
 
-TEST(HeaderLines, PlacedCentredByTheDosTextRules)
+// Each test places lines on the templates, and leaves them as it found them.
+class HeaderLines : public FreshProgramState {};
+
+TEST_F(HeaderLines, PlacedCentredByTheDosTextRules)
 {
     const std::string a77 = repeat(77, 'a');
     const std::string b78 = repeat(78, 'b');
@@ -191,7 +194,7 @@ TEST(HeaderLines, PlacedCentredByTheDosTextRules)
     }
 }
 
-TEST(HeaderLines, AVeryLargeFileIsReadOnlyAsFarAsNeeded)
+TEST_F(HeaderLines, AVeryLargeFileIsReadOnlyAsFarAsNeeded)
 {
     // Both lines are in the first read; the rest of the file, many times
     // the budget, is never asked for.
@@ -199,15 +202,13 @@ TEST(HeaderLines, AVeryLargeFileIsReadOnlyAsFarAsNeeded)
     content += repeat(64 * config_read_budget, 'z');
     MemorySource source{reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};
     DosTextReader reader = memory_reader(source);
-    reset_program_state();
     EXPECT_TRUE(place_header_text(plain_template, reader));
     EXPECT_EQ(source.requested, sizeof reader.buffer);
     EXPECT_EQ(text_at(plain_template, 0, 0, 80), row_with(35, "Big Board"));
     EXPECT_EQ(text_at(plain_template, 0, 1, 80), row_with(36, "line two"));
-    reset_program_state();
 }
 
-TEST(HeaderLines, NothingToReadMeansNoHeaderLines)
+TEST_F(HeaderLines, NothingToReadMeansNoHeaderLines)
 {
     struct Case {
         const char* what;
@@ -238,7 +239,7 @@ TEST(HeaderLines, NothingToReadMeansNoHeaderLines)
     }
 }
 
-TEST(HeaderLines, AFileThatFailsWhileItIsReadFailsThePlacing)
+TEST_F(HeaderLines, AFileThatFailsWhileItIsReadFailsThePlacing)
 {
     // The error comes at the first read, or after the first line was read:
     // the source hands out sixteen bytes a read. The reason is the read's
@@ -276,16 +277,14 @@ TEST(HeaderLines, AFileThatFailsWhileItIsReadFailsThePlacing)
     EXPECT_TRUE(place_header_text(plain_template, reader));
     EXPECT_EQ(reader.error, 0);
     EXPECT_EQ(text_at(plain_template, 0, 0, 80), row_with(35, "first line"));
-    reset_program_state();
 }
 
-TEST(HeaderLines, KeepTheTemplatesColoursWithAHighlightLeftOn)
+TEST_F(HeaderLines, KeepTheTemplatesColoursWithAHighlightLeftOn)
 {
     // A run draws the months first and the month grid switches its
     // highlight off again, so the header step never meets one; it switches
     // it off itself, so that its colours do not hang on that order.
     const std::string content = "first\r\nsecond\r\n";
-    reset_program_state();
     MemorySource source{reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};
     DosTextReader reader = memory_reader(source);
     attribute_override = 0x1E;
@@ -293,10 +292,9 @@ TEST(HeaderLines, KeepTheTemplatesColoursWithAHighlightLeftOn)
     EXPECT_EQ(attribute_override, 0);
     EXPECT_EQ(text_at(colour_template, 0, 1, 80), row_with(37, "second"));
     expect_template_colours(colour_template, colour_template_original, "a highlight left on");
-    reset_program_state();
 }
 
-TEST(HeaderLines, AFileOfNothingButCarriageReturnsIsReadOnlyToTheBudget)
+TEST_F(HeaderLines, AFileOfNothingButCarriageReturnsIsReadOnlyToTheBudget)
 {
     // Whole reads, and short ones (as a network file system may give) that
     // leave an odd byte at the end of the budget.
@@ -313,10 +311,9 @@ TEST(HeaderLines, AFileOfNothingButCarriageReturnsIsReadOnlyToTheBudget)
         EXPECT_EQ(text_at(plain_template, 0, 0, 80), blank_row) << chunk;
         EXPECT_EQ(text_at(plain_template, 0, 1, 80), blank_row) << chunk;
     }
-    reset_program_state();
 }
 
-TEST(HeaderLines, LinesWithinTheBudgetAreShownAndLinesBeyondItAreNot)
+TEST_F(HeaderLines, LinesWithinTheBudgetAreShownAndLinesBeyondItAreNot)
 {
     struct Case {
         const char* what;
@@ -342,7 +339,7 @@ TEST(HeaderLines, LinesWithinTheBudgetAreShownAndLinesBeyondItAreNot)
     }
 }
 
-TEST(HeaderLines, TheSystemFileServesWhenNoneStandsBesideTheProgram)
+TEST_F(HeaderLines, TheSystemFileServesWhenNoneStandsBesideTheProgram)
 {
     const std::string system_file = make_temp_dir() + "/soldek.cfg";
     write_file(system_file, "System board\r\nfrom etc\r\n");

@@ -6,6 +6,7 @@
 
 #include "support/iconv.hpp"
 #include "support/memory_stream.hpp"
+#include "support/sgr_colours.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,7 +109,6 @@ void check_ansi(const std::string& out, const ScreenImage& image)
             out);
     require(count_of(out, "\r\n") == 20, "ANSI has 20 rows", out);
 
-    static constexpr int from_sgr[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     std::size_t at = 8;
     for (int r = 0; r < 20; ++r) {
         int fg = 7;
@@ -131,9 +131,9 @@ void check_ansi(const std::string& out, const ScreenImage& image)
                     } else if (value == 5) {
                         blink = true;
                     } else if (value >= 30 && value <= 37) {
-                        fg = from_sgr[value - 30];
+                        fg = sgr_colour_swap[value - 30];
                     } else if (value >= 40 && value <= 47) {
-                        bg = from_sgr[value - 40];
+                        bg = sgr_colour_swap[value - 40];
                     } else {
                         breach("unknown SGR parameter", out);
                     }

@@ -25,7 +25,7 @@ ScreenImage image_with_row(const std::vector<Cell>& cells)
 std::string ansi_rows(const ScreenImage& image, std::int16_t rows, std::int16_t columns)
 {
     plain_output = 0;
-    return capture([&](std::FILE* out) { write_rows(image, rows, columns, out); });
+    return captured([&](std::FILE* out) { write_rows(image, rows, columns, out); });
 }
 
 TEST(Ansi, RowThreeOfTheColourTemplate)

@@ -14,7 +14,7 @@ class PcBoard : public FreshColourImage {
 protected:
     static std::vector<std::string> lines()
     {
-        return split_lines(capture([](std::FILE* out) { write_pcboard(out); }));
+        return split_lines(captured([](std::FILE* out) { write_pcboard(out); }));
     }
 };
 

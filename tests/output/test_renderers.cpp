@@ -6,6 +6,7 @@
 #include "support/iconv.hpp"
 #include "support/in_process.hpp"
 #include "support/run_program.hpp"
+#include "support/sgr_colours.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +56,6 @@ const Sample samples[] = {
     {{2024, 2, 29}, "\xDB\xB2\xB1\xB0 Leap Day \xB0\xB1\xB2\xDB\r\n\xAE 29 February \xAF\r\n"},
     {{2031, 9, 28}, std::string(78, '\xCD') + "\r\n"},
 };
-
-[[maybe_unused]] std::string sample_name(const Sample& sample)
-{
-    return std::to_string(sample.date.year) + "-" + std::to_string(sample.date.month) + "-" +
-           std::to_string(sample.date.day);
-}
 
 #if defined(SOLDEK_HAVE_PNG)
 
@@ -132,15 +127,15 @@ TEST(Renderers, AnsiloveDrawsTheAnsiAndPcboardFilesAsTheScreenImage)
         // out the trailing blank ones.
         ASSERT_GE(ansi.height, 20 * glyph_height);
         ASSERT_GE(pcb.height, 19 * glyph_height);
-        EXPECT_EQ(first_difference(ansi, bin, 20 * glyph_height), -1) << sample_name(sample) << ": ANSI";
+        EXPECT_EQ(first_difference(ansi, bin, 20 * glyph_height), -1) << iso_date(sample.date) << ": ANSI";
         EXPECT_EQ(first_difference(pcb, bin, std::min(pcb.height, 21 * glyph_height)), -1)
-            << sample_name(sample) << ": PCB";
+            << iso_date(sample.date) << ": PCB";
         // The pictures are not blank: the header shows in the top rows.
         long lit = 0;
         for (std::size_t i = 0; i < std::size_t{bin.width} * 3 * glyph_height; ++i) {
             lit += bin.rgb[i] != 0;
         }
-        EXPECT_GT(lit, 100) << sample_name(sample);
+        EXPECT_GT(lit, 100) << iso_date(sample.date);
     }
 }
 
@@ -172,13 +167,6 @@ std::uint32_t cp437_glyph(std::uint8_t byte)
            std::uint32_t{static_cast<unsigned char>(code[2])} << 16;
 }
 
-// An SGR colour index from a 3-bit colour number of the attribute.
-int sgr_index(int colour_number)
-{
-    static constexpr int from_screen_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return from_screen_colour[colour_number];
-}
-
 // The cells a terminal shows for page, fed to it as UTF-8, against the image.
 void expect_terminal_shows(const std::string& utf8, const ScreenImage& image, const std::string& what)
 {
@@ -201,8 +189,9 @@ void expect_terminal_shows(const std::string& utf8, const ScreenImage& image, co
             const int bg = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? 0
                            : VTERM_COLOR_IS_INDEXED(&cell.bg)  ? cell.bg.indexed.idx
                                                                : -1;
-            const bool right = glyph == cp437_glyph(want.character) && fg == sgr_index(want.attribute & 7) &&
-                               bg == sgr_index((want.attribute >> 4) & 7) &&
+            const bool right = glyph == cp437_glyph(want.character) &&
+                               fg == sgr_colour_swap[want.attribute & 7] &&
+                               bg == sgr_colour_swap[(want.attribute >> 4) & 7] &&
                                cell.attrs.bold == ((want.attribute & 0x08) != 0) &&
                                cell.attrs.blink == ((want.attribute & 0x80) != 0);
             if (!right) {
@@ -223,14 +212,14 @@ TEST(Renderers, ATerminalEmulatorShowsEveryCellOfTheImage)
         const Rendered rendered = render(sample.date, sample.config);
         // The ANSI page as a UTF-8 terminal gets it through iconv, and the
         // UTF8 page as it is: the same cells.
-        expect_terminal_shows(cp437_to_utf8(rendered.ansi), rendered.image, sample_name(sample) + " ANSI");
+        expect_terminal_shows(cp437_to_utf8(rendered.ansi), rendered.image, iso_date(sample.date) + " ANSI");
         // Written to a terminal, each LF reaches it as CR LF: the terminal
         // driver adds the CR (ONLCR), as it does for every program.
         std::string through_the_driver;
         for (const char c : rendered.utf8) {
             through_the_driver += c == '\n' ? std::string("\r\n") : std::string(1, c);
         }
-        expect_terminal_shows(through_the_driver, rendered.image, sample_name(sample) + " UTF8");
+        expect_terminal_shows(through_the_driver, rendered.image, iso_date(sample.date) + " UTF8");
     }
 }
 

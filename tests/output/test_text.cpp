@@ -7,7 +7,10 @@
 
 namespace {
 
-TEST(TextMode, TwentyLinesOfSeventyNineBytesOnAnyDate)
+// The writer's switch to TEXT is a global; each test leaves it as it was.
+class TextMode : public FreshProgramState {};
+
+TEST_F(TextMode, TwentyLinesOfSeventyNineBytesOnAnyDate)
 {
     const LocalDate dates[] = {{1970, 1, 1}, {1994, 12, 21}, {2000, 2, 29}, {2038, 1, 19}, {9999, 12, 31}};
     for (const LocalDate& date : dates) {
@@ -22,23 +25,20 @@ TEST(TextMode, TwentyLinesOfSeventyNineBytesOnAnyDate)
     }
 }
 
-TEST(TextMode, ZeroRowsWriteNothing)
+TEST_F(TextMode, ZeroRowsWriteNothing)
 {
-    reset_program_state();
     plain_output = 1;
-    EXPECT_EQ(capture([](std::FILE* out) { write_rows(plain_template, 0, 79, out); }), "");
+    EXPECT_EQ(captured([](std::FILE* out) { write_rows(plain_template, 0, 79, out); }), "");
 }
 
-TEST(TextMode, NarrowerRectanglesEndEachLineAtTheirLastColumn)
+TEST_F(TextMode, NarrowerRectanglesEndEachLineAtTheirLastColumn)
 {
-    reset_program_state();
     plain_output = 1;
-    const std::string page = capture([](std::FILE* out) { write_rows(plain_template, 3, 5, out); });
+    const std::string page = captured([](std::FILE* out) { write_rows(plain_template, 3, 5, out); });
     EXPECT_EQ(page, "     \r\n     \r\n     \r\n");
-    const std::string wide = capture([](std::FILE* out) { write_rows(plain_template, 25, 80, out); });
+    const std::string wide = captured([](std::FILE* out) { write_rows(plain_template, 25, 80, out); });
     ASSERT_EQ(wide.size(), 25U * 82U);
     EXPECT_EQ(split_lines(wide)[3], text_at(plain_template_original, 0, 3, 80));
-    reset_program_state();
 }
 
 } // namespace

@@ -72,13 +72,16 @@ BothPages pages_of(unsigned char (*pattern)(int row, int column), bool plain)
     reset_program_state();
     plain_output = plain ? 1 : 0;
     BothPages pages;
-    pages.board = capture([](std::FILE* out) { write_rows(image, 25, 80, out); });
-    pages.terminal = capture([](std::FILE* out) { write_utf8(image, 25, 80, out); });
-    reset_program_state();
+    pages.board = captured([](std::FILE* out) { write_rows(image, 25, 80, out); });
+    pages.terminal = captured([](std::FILE* out) { write_utf8(image, 25, 80, out); });
     return pages;
 }
 
-TEST(Utf8, EveryCharacterIsWrittenAsIconvMapsIt)
+// The tests switch the writers between colour and plain; each leaves the
+// program's state as it found it.
+class Utf8 : public FreshProgramState {};
+
+TEST_F(Utf8, EveryCharacterIsWrittenAsIconvMapsIt)
 {
     if (!iconv_has_cp437()) {
         GTEST_SKIP() << "this system's iconv has no CP437";
@@ -101,7 +104,7 @@ TEST(Utf8, EveryCharacterIsWrittenAsIconvMapsIt)
     }
 }
 
-TEST(Utf8, ThePageIsTheAnsiPageForATerminal)
+TEST_F(Utf8, ThePageIsTheAnsiPageForATerminal)
 {
     if (!iconv_has_cp437()) {
         GTEST_SKIP() << "this system's iconv has no CP437";
@@ -116,7 +119,7 @@ TEST(Utf8, ThePageIsTheAnsiPageForATerminal)
     }
 }
 
-TEST(Utf8, HeaderLinesAreConvertedToo)
+TEST_F(Utf8, HeaderLinesAreConvertedToo)
 {
     if (!iconv_has_cp437()) {
         GTEST_SKIP() << "this system's iconv has no CP437";
@@ -133,7 +136,7 @@ TEST(Utf8, HeaderLinesAreConvertedToo)
     EXPECT_NE(utf8.out.find("█▓▒░"), std::string::npos);
 }
 
-TEST(Utf8, NoColorAsksForTheTextPageAndOnlyTheUtf8ModeReadsIt)
+TEST_F(Utf8, NoColorAsksForTheTextPageAndOnlyTheUtf8ModeReadsIt)
 {
     if (!iconv_has_cp437()) {
         GTEST_SKIP() << "this system's iconv has no CP437";
@@ -171,34 +174,6 @@ TEST(Utf8, NoColorAsksForTheTextPageAndOnlyTheUtf8ModeReadsIt)
     for (const char* mode : {"ANSI", "PCB", "TEXT"}) {
         EXPECT_EQ(with(mode, {"NO_COLOR=1"}), render_page(mode, {1994, 12, 21})) << mode;
     }
-}
-
-// Where the system's names ignore case (Windows), no_color is NO_COLOR; the
-// rest of the rule is the same both ways.
-TEST(Utf8, NoColorsNameIgnoresCaseOnlyWhereTheSystemsNamesDo)
-{
-    struct Case {
-        std::vector<const char*> environment;
-        bool declined_with_case;
-        bool declined_ignoring_case;
-    };
-    const Case cases[] = {
-        {{"NO_COLOR=1"}, true, true},
-        {{"no_color=1"}, false, true},
-        {{"No_Color=yes"}, false, true},
-        {{"no_color="}, false, false},
-        {{"no_color=", "NO_COLOR=1"}, true, false}, // the first of the name, as the system reads it
-        {{"no_colour=1", "NO_COLORS=1", "NO@COLOR=1", "no_colo"}, false, false},
-        {{"HOME=/x", "PATH=/bin"}, false, false},
-    };
-    for (const Case& c : cases) {
-        std::vector<const char*> environment = c.environment;
-        environment.push_back(nullptr);
-        EXPECT_EQ(colour_declined(environment.data(), false), c.declined_with_case) << c.environment.front();
-        EXPECT_EQ(colour_declined(environment.data(), true), c.declined_ignoring_case)
-            << c.environment.front();
-    }
-    EXPECT_FALSE(colour_declined(nullptr, true));
 }
 
 } // namespace

@@ -8,7 +8,10 @@ namespace {
 
 const ScreenImage* const both_templates[] = {&colour_template_original, &plain_template_original};
 
-TEST(Templates, PlainTemplateHasAttribute07Everywhere)
+// A test that writes a template leaves the program's state as it found it.
+class Templates : public FreshProgramState {};
+
+TEST_F(Templates, PlainTemplateHasAttribute07Everywhere)
 {
     for (const auto& row : plain_template_original.cells) {
         for (const Cell& cell : row) {
@@ -17,7 +20,7 @@ TEST(Templates, PlainTemplateHasAttribute07Everywhere)
     }
 }
 
-TEST(Templates, BothDrawTheSameFrameCharactersWhereTheyShareThem)
+TEST_F(Templates, BothDrawTheSameFrameCharactersWhereTheyShareThem)
 {
     // The frames differ only in the shading of the colour one; the rows that
     // carry text and rules are the same characters in both.
@@ -27,7 +30,7 @@ TEST(Templates, BothDrawTheSameFrameCharactersWhereTheyShareThem)
     }
 }
 
-TEST(Templates, WeekdayHeadingsStandOverTheDayColumns)
+TEST_F(Templates, WeekdayHeadingsStandOverTheDayColumns)
 {
     for (const ScreenImage* image : both_templates) {
         EXPECT_EQ(text_at(*image, 26, 7, 27), "Sun Mon Tue Wed Thu Fri Sat");
@@ -43,7 +46,7 @@ TEST(Templates, WeekdayHeadingsStandOverTheDayColumns)
     }
 }
 
-TEST(Templates, ColumnSeventyNineIsBlankOnEveryRow)
+TEST_F(Templates, ColumnSeventyNineIsBlankOnEveryRow)
 {
     for (const ScreenImage* image : both_templates) {
         for (int row = 0; row < screen_rows; ++row) {
@@ -52,7 +55,7 @@ TEST(Templates, ColumnSeventyNineIsBlankOnEveryRow)
     }
 }
 
-TEST(Templates, BoxBordersShareTheirColumns)
+TEST_F(Templates, BoxBordersShareTheirColumns)
 {
     // Rows 5 to 15: the left, shared and right borders of the three boxes.
     for (const ScreenImage* image : both_templates) {
@@ -65,7 +68,7 @@ TEST(Templates, BoxBordersShareTheirColumns)
     }
 }
 
-TEST(Templates, BannerNamesTheProgram)
+TEST_F(Templates, BannerNamesTheProgram)
 {
     for (const ScreenImage* image : both_templates) {
         EXPECT_EQ(text_at(*image, 0, 19, 24), "        SOLDEK.EXE     \xF9");
@@ -76,7 +79,7 @@ TEST(Templates, BannerNamesTheProgram)
     EXPECT_EQ(colour_template_original.cells[19][10].attribute, 0x08);
 }
 
-TEST(Templates, ThePlacesThePageWritesToAreBlankInBothTemplates)
+TEST_F(Templates, ThePlacesThePageWritesToAreBlankInBothTemplates)
 {
     // Whatever the page places there is read on its own: the header rows,
     // the title row and the day rows of the box interiors, and the
@@ -98,11 +101,10 @@ TEST(Templates, ThePlacesThePageWritesToAreBlankInBothTemplates)
     }
 }
 
-TEST(Templates, TextOfBarePlainTemplateIsItsRowsAndColumnsCharactersOnly)
+TEST_F(Templates, TextOfBarePlainTemplateIsItsRowsAndColumnsCharactersOnly)
 {
-    reset_program_state();
     plain_output = 1;
-    const std::string text = capture([](std::FILE* out) { write_rows(plain_template, 20, 79, out); });
+    const std::string text = captured([](std::FILE* out) { write_rows(plain_template, 20, 79, out); });
     ASSERT_EQ(text.size(), 1620U);
     const auto lines = split_lines(text);
     ASSERT_EQ(lines.size(), 20U);
@@ -111,7 +113,6 @@ TEST(Templates, TextOfBarePlainTemplateIsItsRowsAndColumnsCharactersOnly)
     }
     EXPECT_EQ(lines[4], "\xDC\xDB\xDF" + std::string(20, ' ') + "\xDD " + std::string(29, '\xC4') + " \xDE" +
                             std::string(20, ' ') + "\xDF\xDB\xDC");
-    reset_program_state();
 }
 
 } // namespace

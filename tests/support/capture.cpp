@@ -21,11 +21,6 @@ void FreshColourImage::SetUp()
     current_image = &colour_template;
 }
 
-std::string capture(const std::function<void(std::FILE*)>& write)
-{
-    return captured(write);
-}
-
 std::string capture_stderr(const std::function<void()>& work)
 {
     const std::string path = make_temp_dir() + "/stderr";

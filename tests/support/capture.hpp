@@ -1,9 +1,10 @@
 // Helpers shared by the tests: fresh program state, output captured in
-// memory, files and folders of their own, and reading text back out of an
-// image.
+// memory (captured, from memory_stream.hpp), files and folders of their
+// own, and reading text back out of an image.
 #pragma once
 
 #include "screen/image.hpp"
+#include "support/memory_stream.hpp"
 #include "support/program_state.hpp"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,6 @@ class FreshColourImage : public FreshProgramState {
 protected:
     void SetUp() override;
 };
-
-// Everything the callback writes to the stream it is given, in memory.
-std::string capture(const std::function<void(std::FILE*)>& write);
 
 // Everything written to standard error (the descriptor) while work runs.
 std::string capture_stderr(const std::function<void()>& work);

@@ -44,7 +44,7 @@ InProcessRun run_in_process(const std::vector<std::string>& arguments, const Run
     InProcessRun result{};
     const CommandLine command = parse_command_line(static_cast<int>(argv.size()) - 1, argv.data());
     result.err = capture_stderr(
-        [&] { result.out = capture([&](std::FILE* out) { result.status = run(command, inputs, out); }); });
+        [&] { result.out = captured([&](std::FILE* out) { result.status = run(command, inputs, out); }); });
     result.image = current_image != nullptr ? *current_image : colour_template;
     reset_program_state();
     return result;

@@ -261,7 +261,7 @@ TEST(ProgramOutput, ALinkToAFileNotThereYetGetsThePageOnlyWhileTheNameLeadsThere
     // shared/CAL.ANS -> ../other/CAL.ANS, made before the run or slipped in
     // during it, and what becomes of it then.
     enum class Link { before, slipped_in, slipped_in_and_out, slipped_in_and_repointed };
-    enum class Left { nothing, empty, page, precious }; // other/CAL.ANS
+    enum class Left { empty, page, precious }; // other/CAL.ANS
     struct Case {
         const char* what;
         Link link;
@@ -320,22 +320,15 @@ TEST(ProgramOutput, ALinkToAFileNotThereYetGetsThePageOnlyWhileTheNameLeadsThere
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, *c.err == '\0' ? std::string() : "soldek: " + name + ": " + c.err + "\n");
-        const auto expect_left = [](const std::string& file, Left left) {
-            if (left == Left::nothing) {
-                EXPECT_NE(access(file.c_str(), F_OK), 0) << file;
-            } else {
-                EXPECT_EQ(read_file_bytes(file), left == Left::page       ? page_of("ANSI")
-                                                 : left == Left::precious ? "precious\n"
-                                                                          : "")
-                    << file;
-            }
-        };
-        // Nothing else is left beside either file: no temporary file.
-        expect_left(dir + "/other/CAL.ANS", c.other);
+        // A file is always left where the link leads, and nothing else
+        // beside either file: no temporary file.
+        EXPECT_EQ(read_file_bytes(dir + "/other/CAL.ANS"), c.other == Left::page       ? page_of("ANSI")
+                                                           : c.other == Left::precious ? "precious\n"
+                                                                                       : "");
         if (c.other_there) {
             EXPECT_EQ(mode_of(dir + "/other/CAL.ANS"), 0640U) << "the file that was there keeps its mode";
         }
-        EXPECT_EQ(names_in(dir + "/other"), c.other == Left::nothing ? Names{} : Names{"CAL.ANS"});
+        EXPECT_EQ(names_in(dir + "/other"), Names{"CAL.ANS"});
         const bool linked = c.link == Link::before || c.link == Link::slipped_in;
         if (linked || c.link == Link::slipped_in_and_repointed) {
             char text[64] = {};
