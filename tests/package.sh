@@ -76,18 +76,8 @@ if [ ! -f "$deb" ] || [ "$(find "build/$preset" -maxdepth 1 -name 'soldek_*.deb'
 fi
 echo "built $deb"
 
-failures=0
-checks=0
-check() { # description, command...
-  local what=$1
-  shift
-  checks=$((checks + 1))
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
-finish() {
-  echo "$((checks - failures)) passed, $failures failed"
-  [ "$failures" -eq 0 ]
-}
+# shellcheck source=tests/checks/count.sh
+. tests/checks/count.sh
 
 # Lintian's status says it all: it fails for every error or warning it
 # prints, and for a run that could not check the package (no lintian, a
@@ -142,7 +132,7 @@ check "the packaged program's --help names /etc/soldek.cfg" names_etc < <(packag
 rm -rf "$unpacked"
 
 if [ "$architecture" != "$(dpkg --print-architecture)" ]; then
-  finish
+  finish "$(basename "$deb")"
   exit
 fi
 
@@ -258,4 +248,4 @@ trap 'rm -rf "$work"' EXIT
 check "removing the package removes the program" test ! -e /usr/bin/soldek
 check "removing the package removes the man page" test ! -e /usr/share/man/man1/soldek.1.gz
 check "removing the package removes the examples" test ! -e /usr/share/doc/soldek/examples/soldek-refresh.service
-finish
+finish "$(basename "$deb")"

@@ -71,17 +71,12 @@ for copy in first "$second"; do
     sleep 2 # the second build starts at another time
   fi
 done
-failures=0
+# shellcheck source=tests/checks/count.sh
+. "$root/tests/checks/count.sh"
 # The package as the first build named it (tests/package.sh checks the name).
 built=(package/soldek "package/$(cd "$work/first/build/package" && echo soldek_*.deb)" windows/SOLDEK.EXE
   "windows/$(cd "$work/first/build/windows" && echo soldek-*-win64.zip)")
 for file in "${built[@]}"; do
-  if cmp "$work/first/build/$file" "$work/$second/build/$file"; then
-    echo "ok: ${file#*/} is the same from both builds"
-  else
-    echo "FAILED: ${file#*/} differs between the builds"
-    failures=$((failures + 1))
-  fi
+  check "${file#*/} is the same from both builds" cmp "$work/first/build/$file" "$work/$second/build/$file"
 done
-echo "$((${#built[@]} - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish "the two builds"

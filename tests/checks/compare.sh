@@ -10,9 +10,9 @@
 # and names each side's command line as an array, for example
 #   reference=("$work/linux/soldek")   candidate=(wine "$work/SOLDEK.EXE")
 # then calls compare_pages, compare_messages and compare_clock with the
-# names of those arrays, compare_check for checks of its own, and
-# compare_finish last. Every run has TZ=UTC and no NO_COLOR but where one
-# is given.
+# names of those arrays, compare_check for checks of its own, and finish
+# (tests/checks/count.sh) with its name last. Every run has TZ=UTC and no
+# NO_COLOR but where one is given.
 
 # The days compared: the first and the last the program draws, leap days,
 # the day the calendar changed in Britain, the end of a 32-bit time_t and
@@ -25,8 +25,6 @@ compare_modes=("ANSI" "PCB" "TEXT" "UTF8" "UTF8 NO_COLOR=1")
 # code page 437 character (0xFE, a small square) and DOS line ends.
 compare_config="$(cd "$(dirname "${BASH_SOURCE[0]}")/../data" && pwd)/reference-header.cfg"
 
-compare_runs=0
-compare_failures=0
 
 # The x86-64 Linux program the others are held against where the caller
 # names none: the test build's, built first, which reads its system
@@ -48,6 +46,8 @@ compare_native_program() {
 
 # shellcheck source=tests/checks/readable.sh
 source "$(dirname "${BASH_SOURCE[0]}")/readable.sh"
+# shellcheck source=tests/checks/count.sh
+source "$(dirname "${BASH_SOURCE[0]}")/count.sh"
 
 # Says how two files differ: their sizes, the first byte that differs, and
 # the first lines of a diff of their readable forms.
@@ -57,8 +57,7 @@ compare_report() { # what, reference file, candidate file
 }
 
 compare_fail() { # message
-  compare_failures=$((compare_failures + 1))
-  echo "DIFFERS: $1"
+  count_failure "$1" DIFFERS
 }
 
 # Runs the two command lines with the same arguments and requires the same
@@ -84,7 +83,7 @@ compare_run() { # label, status, reference array, candidate array, [NAME=VALUE..
   if [ -n "${compare_drop:-}" ]; then
     sed -i "/$compare_drop/d" "$out.reference" "$out.candidate"
   fi
-  compare_runs=$((compare_runs + 1))
+  count_check
   if [ "$left_status" != "$status" ] || [ "$right_status" != "$status" ] ||
     ! cmp -s "$out.reference" "$out.candidate" || ! cmp -s "$out.reference-err" "$out.candidate-err"; then
     compare_fail "$label"
@@ -149,7 +148,7 @@ compare_clock() { # date, reference array set to that clock, candidate array set
     compare_run "$mode through the clock on $date${*:+ with $*}" 0 "$clock_reference_name" "$clock_candidate_name" \
       "$@" -- "$mode"
     env -u NO_COLOR TZ=UTC "${dated[@]}" "$mode" --date "$date" >"$compare_work/compare.dated"
-    compare_runs=$((compare_runs + 1))
+    count_check
     if ! cmp -s "$compare_work/compare.candidate" "$compare_work/compare.dated"; then
       compare_fail "$mode through the clock is not the page of $date"
       compare_report "standard output" "$compare_work/compare.dated" "$compare_work/compare.candidate"
@@ -161,12 +160,6 @@ compare_clock() { # date, reference array set to that clock, candidate array set
 compare_check() { # description, command...
   local what=$1
   shift
-  compare_runs=$((compare_runs + 1))
+  count_check
   "$@" || compare_fail "$what"
-}
-
-# The closing line; fails when anything differed.
-compare_finish() { # name
-  echo "$1: $((compare_runs - compare_failures)) passed, $compare_failures failed"
-  [ "$compare_failures" -eq 0 ]
 }

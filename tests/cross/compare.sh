@@ -46,4 +46,4 @@ candidate_clock=("${emulator[@]}" -E LD_PRELOAD="$root/build/$preset/tests/libso
   -E SOLDEK_TEST_CLOCK="$(TZ=UTC date -d "$clock_date 12:00:00" +%s)" "$work/cross/soldek")
 compare_clock "$clock_date" reference_clock candidate_clock reference
 
-compare_finish "$preset against x86-64"
+finish "$preset against x86-64"

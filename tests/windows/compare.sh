@@ -529,4 +529,4 @@ if [ -s "$work/wine-again.log" ]; then
   echo "Wine ended $(wc -l <"$work/wine-again.log") runs before the program started; each was run again:"
   sed 's/^/  /' "$work/wine-again.log"
 fi
-compare_finish "SOLDEK.EXE under Wine against Linux"
+finish "SOLDEK.EXE under Wine against Linux"
