@@ -59,8 +59,9 @@ int errno_of(unsigned long error)
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
         return ENOENT;
+    case ERROR_INVALID_NAME: // a character no name may have: "CAL?.ANS", "A<B"
+        return EINVAL;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
@@ -170,7 +171,17 @@ const char* own_path(char (&buffer)[path_capacity])
     if (length == 0 || length >= capacity) {
         return nullptr;
     }
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide_buffer, -1, buffer,
+    // Nor is one that is not whole ("C:\..." or "\\..."), as Wine gives
+    // for a program started from a network share, "UNC\server\...": it would
+    // be looked for from the working folder.
+    const bool whole = (wide_buffer[1] == L':' && is_separator(wide_buffer[2])) ||
+                       (is_separator(wide_buffer[0]) && is_separator(wide_buffer[1]));
+    if (!whole) {
+        return nullptr;
+    }
+    // A name that is no UTF-16 (a lone surrogate) is no path either, rather
+    // than the path of another file.
+    const int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide_buffer, -1, buffer,
                                           static_cast<int>(path_capacity), nullptr, nullptr);
     return bytes > 0 ? buffer : nullptr;
 }
@@ -276,7 +287,7 @@ char** arguments_in_utf8(int& argc, char** argv)
     int converted = 0;
     for (; converted < count && converted < static_cast<int>(command_line_capacity / 2); ++converted) {
         const int bytes =
-            WideCharToMultiByte(CP_UTF8, 0, wide[converted], -1, argument_bytes + used,
+            WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide[converted], -1, argument_bytes + used,
                                 static_cast<int>(sizeof argument_bytes - used), nullptr, nullptr);
         if (bytes <= 0) {
             break;
@@ -286,7 +297,9 @@ char** arguments_in_utf8(int& argc, char** argv)
     }
     LocalFree(wide);
     if (converted != count) {
-        return argv; // more than the buffers hold: the code page's arguments, as before
+        // More than the buffers hold, or an argument that is no UTF-16 (a
+        // lone surrogate): the code page's arguments, as before.
+        return argv;
     }
     argument_pointers[converted] = nullptr;
     argc = converted;

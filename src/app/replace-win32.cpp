@@ -134,13 +134,33 @@ bool create_temporary()
     return refuse("cannot create a temporary file beside it", EEXIST);
 }
 
+// Whether the last part of a whole path names a stream of a file,
+// "CAL.ANS:x" (or a volume, "\\?\C:"): no file to replace. A new file's
+// stream could not be renamed over it, and its temporary file, a stream too,
+// would make a file ".CAL.ANS" that stays behind.
+bool names_a_stream(const wchar_t* whole)
+{
+    const wchar_t* last = whole;
+    for (const wchar_t* unit = whole; *unit != L'\0'; ++unit) {
+        if (is_separator(*unit)) {
+            last = unit + 1;
+        }
+    }
+    for (; *last != L'\0'; ++last) {
+        if (*last == L':') {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::FILE* begin_replacement(const char* path)
 {
     replacement.named = path;
     const wchar_t* named = wide_path(path, replacement.named_wide);
-    if (named == nullptr) {
+    if (named == nullptr || names_a_stream(named)) {
         refuse("cannot replace it", EINVAL);
         return nullptr;
     }

@@ -283,6 +283,25 @@ output_refused() {
 }
 compare_check "--output into a missing folder fails with status 1 and leaves nothing" output_refused
 
+# Names that are no file to replace: a stream of a file ("CAL.OUT:x"), which
+# could not be renamed over from a new file and whose temporary file would
+# leave ".CAL.OUT" behind, and names with a character no name may have.
+# Status 1, "Invalid argument", and nothing made.
+output_invalid() {
+  local status name
+  for name in "$(windows_path "$work/display/CAL.OUT"):x" "$(windows_path "$work/display")\CAL?.ANS" \
+    "$(windows_path "$work/display")\A<B"; do
+    status=0
+    wine "$work/windows/SOLDEK.EXE" TEXT --date 2024-02-29 --output "$name" \
+      >"$work/output.out" 2>"$work/output.err" || status=$?
+    refused "$status" "$work/output.out" "$work/output.err" "soldek: $name: cannot replace it: Invalid argument" ||
+      return 1
+    [ "$(ls -A "$work/display")" = CAL.OUT ] || { echo "  left beside it: $(ls -A "$work/display")"; return 1; }
+  done
+}
+compare_check "--output naming a stream of a file or a name no file may have fails with status 1 and leaves nothing" \
+  output_invalid
+
 # A folder is not replaced: status 1, the reason, and the folder as it was.
 output_folder() {
   local status=0 name
