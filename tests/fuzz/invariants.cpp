@@ -260,8 +260,16 @@ void check_page(const LocalDate& date, const std::uint8_t* config, std::size_t s
             break;
         case OutputMode::UTF8:
             // The same image as ANSI (or without colour as TEXT), checked
-            // there; here only its encoding.
-            check_utf8(out, write_out(pass.colour ? OutputMode::ANSI : OutputMode::TEXT));
+            // there; here only its encoding. Without colour the page the
+            // writers give is checked as TEXT too, or a page still in colour
+            // would match its own ANSI form.
+            if (pass.colour) {
+                check_utf8(out, write_out(OutputMode::ANSI));
+            } else {
+                const std::string text = write_out(OutputMode::TEXT);
+                check_text(text, before_writing);
+                check_utf8(out, text);
+            }
             break;
         }
     }
