@@ -52,6 +52,21 @@ OpenStatus opening_failed(DWORD error)
     }
 }
 
+// A lone surrogate, which no UTF-8 can carry, as '?', which no name may
+// have: an argument with one names no file, rather than another file, and
+// the other arguments stay as typed, whatever the code page.
+void mark_lone_surrogates(wchar_t* text)
+{
+    for (; *text != L'\0'; ++text) {
+        const bool high = *text >= 0xD800 && *text <= 0xDBFF;
+        if (high && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
+            ++text;
+        } else if (high || (*text >= 0xDC00 && *text <= 0xDFFF)) {
+            *text = L'?';
+        }
+    }
+}
+
 } // namespace
 
 int errno_of(unsigned long error)
@@ -286,8 +301,9 @@ char** arguments_in_utf8(int& argc, char** argv)
     std::size_t used = 0;
     int converted = 0;
     for (; converted < count && converted < static_cast<int>(command_line_capacity / 2); ++converted) {
+        mark_lone_surrogates(wide[converted]);
         const int bytes =
-            WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide[converted], -1, argument_bytes + used,
+            WideCharToMultiByte(CP_UTF8, 0, wide[converted], -1, argument_bytes + used,
                                 static_cast<int>(sizeof argument_bytes - used), nullptr, nullptr);
         if (bytes <= 0) {
             break;
@@ -297,9 +313,7 @@ char** arguments_in_utf8(int& argc, char** argv)
     }
     LocalFree(wide);
     if (converted != count) {
-        // More than the buffers hold, or an argument that is no UTF-16 (a
-        // lone surrogate): the code page's arguments, as before.
-        return argv;
+        return argv; // more than the buffers hold: the code page's arguments, as before
     }
     argument_pointers[converted] = nullptr;
     argc = converted;

@@ -379,6 +379,22 @@ split_one=(faketime '2024-02-29 12:00:00' "$work/linux/soldek" 'T" --date 1994-1
 typed_one=(faketime '2024-02-29 12:00:00' wine "$work/command_line.exe" "$program \"T\"\"\" --date 1994-12-21")
 compare_run 'SOLDEK "T""" --date 1994-12-21 is one argument (three to the C runtime)' 0 split_one typed_one --
 
+# An argument that is no UTF-16 (a lone surrogate, which only a Windows
+# program can pass on) names no file, rather than a file of another name,
+# and the other arguments stay as typed: status 1, the name with '?' for
+# the surrogate and its Cyrillic letter kept, and nothing made.
+output_lone_surrogate() {
+  local status=0 folder
+  folder=$(windows_path "$work/display")
+  wine "$work/command_line.exe" "$program TEXT --date 2024-02-29 --output \"$folder\\Ж$(printf '\xee\x80\x80').ANS\"" \
+    >"$work/output.out" 2>"$work/output.err" || status=$?
+  refused "$status" "$work/output.out" "$work/output.err" "soldek: $folder\\Ж?.ANS: cannot replace it: Invalid argument" ||
+    return 1
+  [ "$(ls -A "$work/display")" = CAL.OUT ] || { echo "  left beside it: $(ls -A "$work/display")"; return 1; }
+}
+compare_check "--output naming a file with a lone surrogate fails with status 1 and makes no other file" \
+  output_lone_surrogate
+
 # Windows shows the program's name, version, description and copyright in
 # the file's Properties, the version being the one the program prints, the
 # description the project's and the copyright the licence's.
