@@ -9,9 +9,10 @@
 # gives): the loader's cost grows with each environment variable, for
 # /bin/true as for soldek, so the limit is on what soldek costs beyond
 # /bin/true in the same environment. That still grows by about 11
-# instructions a variable (the time zone lookup reads past each to find TZ),
-# so a much larger environment than a shell's may miss a limit that cron's
-# meets.
+# instructions a variable (the time zone lookup reads past each to find TZ;
+# about 20 in UTF8, which looks for NO_COLOR too), so a larger environment
+# than a shell's may miss a limit that cron's meets: PCB has room for some
+# 15 variables more than the README's measure.
 #
 #   bench/measure.sh           print the table
 #   bench/measure.sh --check   also fail when a figure misses its limit:
