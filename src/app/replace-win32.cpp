@@ -52,6 +52,19 @@ void copy_wide(wchar_t* to, const wchar_t* from)
     }
 }
 
+// The length of path's folder, its last separator included: where the
+// name of the file in it starts.
+std::size_t folder_length(const wchar_t* path)
+{
+    std::size_t folder = 0;
+    for (std::size_t i = 0; path[i] != L'\0'; ++i) {
+        if (is_separator(path[i])) {
+            folder = i + 1;
+        }
+    }
+    return folder;
+}
+
 // The target: the file the named one leads to, for a file that is there;
 // the name as it is for a new one.
 bool find_target(const wchar_t* named)
@@ -93,10 +106,7 @@ bool find_target(const wchar_t* named)
 bool create_temporary()
 {
     const std::size_t length = wide_length(replacement.target);
-    std::size_t folder = length;
-    while (folder > 0 && !is_separator(replacement.target[folder - 1])) {
-        --folder;
-    }
+    const std::size_t folder = folder_length(replacement.target);
     if (length + 9 >= wide_path_capacity) {
         return refuse("cannot create a temporary file beside it", ENAMETOOLONG);
     }
@@ -140,14 +150,8 @@ bool create_temporary()
 // would make a file ".CAL.ANS" that stays behind.
 bool names_a_stream(const wchar_t* whole)
 {
-    const wchar_t* last = whole;
-    for (const wchar_t* unit = whole; *unit != L'\0'; ++unit) {
-        if (is_separator(*unit)) {
-            last = unit + 1;
-        }
-    }
-    for (; *last != L'\0'; ++last) {
-        if (*last == L':') {
+    for (const wchar_t* unit = whole + folder_length(whole); *unit != L'\0'; ++unit) {
+        if (*unit == L':') {
             return true;
         }
     }

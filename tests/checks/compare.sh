@@ -25,7 +25,6 @@ compare_modes=("ANSI" "PCB" "TEXT" "UTF8" "UTF8 NO_COLOR=1")
 # code page 437 character (0xFE, a small square) and DOS line ends.
 compare_config="$(cd "$(dirname "${BASH_SOURCE[0]}")/../data" && pwd)/reference-header.cfg"
 
-
 # The x86-64 Linux program the others are held against where the caller
 # names none: the test build's, built first, which reads its system
 # configuration file from its own build tree, so that no soldek.cfg in

@@ -257,6 +257,12 @@ refused() { # status, standard output file, standard error file, expected standa
   return 1
 }
 
+# Whether the display folder holds CAL.OUT alone, as before a refused run:
+# nothing made, no temporary file left.
+display_untouched() {
+  [ "$(ls -A "$work/display")" = CAL.OUT ] || { echo "  left beside CAL.OUT: $(ls -A "$work/display")"; return 1; }
+}
+
 # A device's name in a folder is the device, as to cmd's ">": no file to
 # replace, and no file of that name made.
 output_device() {
@@ -279,7 +285,7 @@ output_refused() {
   refused "$status" "$work/output.out" "$work/output.err" \
     "soldek: $name: cannot create a temporary file beside it: No such file or directory" || return 1
   [ ! -e "$work/display/missing" ] || { echo "  the missing folder was created"; return 1; }
-  [ "$(ls -A "$work/display")" = CAL.OUT ] || { echo "  left in the folder: $(ls -A "$work/display")"; return 1; }
+  display_untouched
 }
 compare_check "--output into a missing folder fails with status 1 and leaves nothing" output_refused
 
@@ -296,7 +302,7 @@ output_invalid() {
       >"$work/output.out" 2>"$work/output.err" || status=$?
     refused "$status" "$work/output.out" "$work/output.err" "soldek: $name: cannot replace it: Invalid argument" ||
       return 1
-    [ "$(ls -A "$work/display")" = CAL.OUT ] || { echo "  left beside it: $(ls -A "$work/display")"; return 1; }
+    display_untouched || return 1
   done
 }
 compare_check "--output naming a stream of a file or a name no file may have fails with status 1 and leaves nothing" \
@@ -316,7 +322,7 @@ output_folder() {
     return 1
   fi
   rmdir "$work/display/CAL.DIR"
-  [ "$(ls -A "$work/display")" = CAL.OUT ] || { echo "  left beside it: $(ls -A "$work/display")"; return 1; }
+  display_untouched
 }
 compare_check "--output naming a folder fails with status 1 and leaves it" output_folder
 
@@ -390,7 +396,7 @@ output_lone_surrogate() {
     >"$work/output.out" 2>"$work/output.err" || status=$?
   refused "$status" "$work/output.out" "$work/output.err" "soldek: $folder\\Ж?.ANS: cannot replace it: Invalid argument" ||
     return 1
-  [ "$(ls -A "$work/display")" = CAL.OUT ] || { echo "  left beside it: $(ls -A "$work/display")"; return 1; }
+  display_untouched
 }
 compare_check "--output naming a file with a lone surrogate fails with status 1 and makes no other file" \
   output_lone_surrogate
