@@ -118,6 +118,20 @@ for unit in soldek-refresh.service soldek-refresh.timer; do
   check "the package holds the example $unit" \
     cmp -s "$unpacked/usr/share/doc/soldek/examples/$unit" "docs/$unit"
 done
+# The program prints the project's version; the manual page, the README and
+# the newest changelog entry are written by hand, and a release must not
+# ship the last one's (the Windows zip's text files are made from the same
+# files).
+versions_named() { # the distinct versions of soldek a file names
+  grep -oE 'soldek[ _-][0-9]+\.[0-9]+\.[0-9]+' | cut -c 8- | sort -u
+}
+doc=$unpacked/usr/share/doc/soldek
+check "the newest changelog entry is version $version" \
+  test "$(gzip -dc "$doc/changelog.gz" | head -n 1 | cut -d ' ' -f 1,2)" = "soldek ($version)"
+check "the manual page names version $version and no other" \
+  test "$(gzip -dc "$unpacked/usr/share/man/man1/soldek.1.gz" | versions_named)" = "$version"
+check "the README names version $version and no other" \
+  test "$(gzip -dc "$doc/README.md.gz" | versions_named)" = "$version"
 
 # The packaged program itself: a package build, which reads /etc/soldek.cfg
 # (a test build would name a folder of its build tree), and draws the
@@ -167,7 +181,8 @@ check "the man page is installed, compressed" sh -c 'gzip -t /usr/share/man/man1
 check "the copyright file is the licence" cmp -s /usr/share/doc/soldek/copyright LICENSE
 check "the changelog is installed, compressed" sh -c 'gzip -t /usr/share/doc/soldek/changelog.gz'
 check "the example configuration is installed" cmp -s /usr/share/doc/soldek/examples/soldek.cfg docs/example.cfg
-check "the README is installed" test -f /usr/share/doc/soldek/README.md
+readme_installed() { gzip -dc /usr/share/doc/soldek/README.md.gz | cmp -s - README.md; }
+check "the README is installed, compressed" readme_installed
 check "a bad command line exits with 1" sh -c '/usr/bin/soldek >/dev/null; [ $? -eq 1 ]'
 cp /usr/share/doc/soldek/examples/soldek.cfg /etc/soldek.cfg
 check "with /etc/soldek.cfg the page shows its header lines" \
@@ -227,20 +242,35 @@ check "the service's commands replace both screens with today's pages" todays_pa
 two_commands() { [ "$(grep -c '^ExecStart=/usr/bin/soldek ' "$units/soldek-refresh.service")" = 2 ]; }
 check "the service runs the installed program, twice" two_commands
 
-# The cron line, in cron's environment.
-cron_line() { # folder of CAL.ANS, folder of CAL.PCB
-  env -i PATH=/usr/bin:/bin sh -c \
-    "/usr/bin/soldek ANSI --output '$1/CAL.ANS' && /usr/bin/soldek PCB --output '$2/CAL.PCB'"
+# The README's cron lines, as cron runs them: by sh, with the user's home
+# and cron's PATH in the environment, the board's folder here instead.
+mapfile -t cron_lines < <(sed -n 's/^5 0 \* \* \* //p' README.md)
+check "the README gives two cron lines, one with a log" test "${#cron_lines[@]}" = 2
+home=$work/home
+mkdir "$home"
+cron_line() { # which line (0, 1), folder of CAL.ANS, folder of CAL.PCB
+  local command=${cron_lines[$1]}
+  command=${command//\/bbs\/display\/CAL.ANS/$2/CAL.ANS}
+  command=${command//\/bbs\/display\/CAL.PCB/$3/CAL.PCB}
+  env -i PATH=/usr/bin:/bin HOME="$home" sh -c "$command"
 }
-stale_screens
-check "the cron line replaces both screens with today's pages" todays_pages cron_line "$display" "$display"
-# A run that fails (its folder is gone) says so in one line, and makes no
-# folder.
-cron_fails() {
-  ! cron_line "$display/missing" "$display" 2>"$work/cron.err" &&
-    [ "$(wc -l <"$work/cron.err")" = 1 ] && [ ! -e "$display/missing" ]
+for line in 0 1; do
+  stale_screens
+  check "cron line $((line + 1)) replaces both screens with today's pages" \
+    todays_pages cron_line "$line" "$display" "$display"
+done
+check "the cron line with a log writes nothing to it when all went well" test ! -s "$home/soldek.log"
+# A run that fails (its folder is gone) says so in one line, on standard
+# error or in the log, and makes no folder.
+cron_fails() { # which line, where its message goes
+  ! cron_line "$1" "$display/missing" "$display" 2>"$work/cron.err" &&
+    [ -f "$2" ] && [ "$(wc -l <"$2")" = 1 ] && grep -q "^soldek: $display/missing/CAL.ANS: " "$2" &&
+    [ ! -e "$display/missing" ]
 }
-check "a cron line whose folder is missing exits non-zero with one message and makes no folder" cron_fails
+check "a cron line whose folder is missing exits non-zero with one message and makes no folder" \
+  cron_fails 0 "$work/cron.err"
+logged_failure() { cron_fails 1 "$home/soldek.log" && [ ! -s "$work/cron.err" ]; }
+check "the cron line with a log keeps the message there, and says nothing" logged_failure
 rm -f /etc/soldek.cfg
 
 dpkg -r soldek >/dev/null
