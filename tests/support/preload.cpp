@@ -91,6 +91,9 @@
 //                                      before, that file and <file> trade
 //                                      names: other runs renaming their
 //                                      pages over it again and again.
+//   SOLDEK_TEST_FAIL_LINK_READ=<error> reading a link's text through a
+//                                      descriptor of the link fails so, as
+//                                      on a failing disk or share.
 //   SOLDEK_TEST_RUNNER=<uid>           the program is told that it runs as
 //                                      this user (the effective user id the
 //                                      system hands it at start), as if
@@ -443,11 +446,19 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
     return file;
 }
 
-// Whether a read of the link at path, by name, finds nothing as without
-// /proc (errno is then set), for the program's own link there.
-bool hidden_link(int folder, const char* path)
+// Whether a read of the link at path fails (errno is then set): by name,
+// the program's own link in /proc, which may be hidden as without /proc;
+// through a descriptor of the link, as SOLDEK_TEST_FAIL_LINK_READ asks.
+bool failing_link_read(int folder, const char* path)
 {
-    if (folder != AT_FDCWD || !hidden(path)) {
+    if (folder != AT_FDCWD) {
+        const int error = fault("SOLDEK_TEST_FAIL_LINK_READ");
+        if (error != 0) {
+            errno = error;
+        }
+        return error != 0;
+    }
+    if (!hidden(path)) {
         return false;
     }
     errno = ENOENT;
@@ -577,20 +588,22 @@ int rename(const char* from, const char* to)
 }
 
 // A link's text, read by name (the program's own, in /proc, which may be
-// hidden) or through a descriptor of the link; also in its fortified form.
+// hidden) or through a descriptor of the link (which may fail); also in its
+// fortified form.
 ssize_t readlinkat(int folder, const char* path, char* buffer, std::size_t size)
 {
-    return hidden_link(folder, path) ? -1
-                                     : next<ssize_t (*)(int, const char*, char*, std::size_t)>("readlinkat")(
-                                           folder, path, buffer, size);
+    return failing_link_read(folder, path) ? -1
+                                           : next<ssize_t (*)(int, const char*, char*, std::size_t)>(
+                                                 "readlinkat")(folder, path, buffer, size);
 }
 
 ssize_t __readlinkat_chk(int folder, const char* path, char* buffer, std::size_t size,
                          std::size_t buffer_size)
 {
-    return hidden_link(folder, path) ? -1
-                                     : next<ssize_t (*)(int, const char*, char*, std::size_t, std::size_t)>(
-                                           "__readlinkat_chk")(folder, path, buffer, size, buffer_size);
+    return failing_link_read(folder, path)
+               ? -1
+               : next<ssize_t (*)(int, const char*, char*, std::size_t, std::size_t)>("__readlinkat_chk")(
+                     folder, path, buffer, size, buffer_size);
 }
 
 unsigned long getauxval(unsigned long type)

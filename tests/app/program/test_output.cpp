@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
@@ -189,6 +190,37 @@ TEST(ProgramOutput, ThePageAndThenItsNameReachTheDiskBeforeTheRunEnds)
         EXPECT_EQ(returned(calls[i + 4]), "0") << all;
         EXPECT_EQ(read_file_bytes(dir + "/CAL.ANS"), page_of("ANSI"));
     }
+}
+
+// The file that a link names, not there yet, is made by an open that could
+// harm nothing, should a device or a link have been put there since the
+// program looked: a terminal does not become the run's controlling one (a
+// service that leads its session would hang up a serial line as it ends),
+// a FIFO does not wait for a reader, a link is not followed.
+TEST(ProgramOutput, AFileMadeThroughALinkIsOpenedSoThatNothingElseCouldBeHarmed)
+{
+    std::string why;
+    if (strace_unavailable(why)) {
+        GTEST_SKIP() << why;
+    }
+    const std::string dir = make_temp_dir();
+    ASSERT_EQ(mkdir((dir + "/boards").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("boards/NEW.ANS", (dir + "/CAL.ANS").c_str()), 0);
+    const TracedRun run = run_traced("open,openat", shell_quoted(soldek_binary) + " ANSI -o " +
+                                                        shell_quoted(dir + "/CAL.ANS") + on_a_date);
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    std::vector<std::string> made;
+    for (const std::string& call : run.calls) {
+        if (call.find("/boards/NEW.ANS\"") != std::string::npos &&
+            call.find("O_CREAT") != std::string::npos) {
+            made.push_back(call);
+        }
+    }
+    ASSERT_EQ(made.size(), 1U) << "the file is made once, where the link leads";
+    for (const char* flag : {"O_WRONLY", "O_NOFOLLOW", "O_NOCTTY", "O_NONBLOCK", ", 0666)"}) {
+        EXPECT_NE(made[0].find(flag), std::string::npos) << made[0];
+    }
+    EXPECT_TRUE(read_file_bytes(dir + "/boards/NEW.ANS") == page_of("ANSI"));
 }
 
 // A failed run: status 1, one line on standard error that says what
@@ -400,6 +432,32 @@ TEST(ProgramOutput, ALinkOfAnotherUserIsNotFollowed)
         EXPECT_EQ(mode_of(dir + "/boards/A"), 0600U);
         EXPECT_EQ(names_in(dir + "/boards"), Names{"A"});
         EXPECT_EQ(names_in(dir), (Names{"CAL.ANS", "boards", "screens"}));
+    }
+}
+
+// A link whose text cannot be read, on a failing disk or share, is not
+// followed anywhere: the run fails with the system's reason, and the file
+// it names keeps yesterday's screen.
+TEST(ProgramOutput, ALinkThatCannotBeReadFailsTheRunWithTheSystemsReason)
+{
+    struct Case {
+        const char* fault;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"EIO", "Input/output error"}, Case{"ENOMEM", "Cannot allocate memory"}}) {
+        SCOPED_TRACE(c.fault);
+        const std::string dir = folder_with_screen("yesterday\n", 0640);
+        const std::string name = dir + "/CAL.ANS";
+        ASSERT_EQ(symlink("boards/A", name.c_str()), 0);
+        const ProgramResult result =
+            run_shell(program_with(soldek_binary, {std::string("SOLDEK_TEST_FAIL_LINK_READ=") + c.fault}) +
+                      " ANSI -o " + shell_quoted(name) + on_a_date);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "soldek: " + name + ": cannot follow its links: " + c.reason + "\n");
+        EXPECT_EQ(read_file_bytes(dir + "/boards/A"), "yesterday\n");
+        EXPECT_EQ(names_in(dir + "/boards"), Names{"A"});
+        EXPECT_EQ(names_in(dir), (Names{"CAL.ANS", "boards"}));
     }
 }
 
@@ -646,6 +704,48 @@ TEST(ProgramOutput, ALinkPutWhereALinkLeadsIsNotFollowedToMakeTheFile)
     EXPECT_EQ(result.err, "soldek: " + name + ": cannot follow its links to the file they name\n");
     EXPECT_EQ(names_in(dir + "/boards"), Names{"C"}) << "nothing is made where the new link points";
     EXPECT_EQ(names_in(dir), (Names{"CAL.ANS", "boards"}));
+}
+
+// A chain of links put at the name after the program found nothing there,
+// ending in a file not there yet: followed as far as the system follows
+// one, so that its end is made and gets the page; one link more is refused
+// as "> name" refuses it, and nothing is made at its end.
+TEST(ProgramOutput, AChainOfLinksPutAtTheNameIsFollowedNoFurtherThanTheSystemFollowsOne)
+{
+    for (const int links : {40, 41}) {
+        SCOPED_TRACE(std::to_string(links) + " links");
+        const std::string dir = make_temp_dir();
+        // head -> L2 -> ... -> L<links> -> NEW.ANS; head is renamed to CAL.ANS.
+        Names left{"CAL.ANS"};
+        std::string next = "NEW.ANS";
+        for (int i = links; i >= 2; --i) {
+            std::string link = "L";
+            link += std::to_string(i);
+            ASSERT_EQ(symlink(next.c_str(), (dir + "/" + link).c_str()), 0);
+            left.push_back(link);
+            next = link;
+        }
+        ASSERT_EQ(symlink(next.c_str(), (dir + "/head").c_str()), 0);
+        const std::string name = dir + "/CAL.ANS";
+        const ProgramResult result =
+            run_shell(program_with(soldek_binary,
+                                   {"SOLDEK_TEST_RENAME_FROM=" + dir + "/head",
+                                    "SOLDEK_TEST_RENAME_TO=" + name, "SOLDEK_TEST_RENAME_AT=before-read"}) +
+                      " ANSI -o " + shell_quoted(name) + on_a_date);
+        EXPECT_EQ(result.out, "");
+        if (links == 40) {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.err, "");
+            EXPECT_TRUE(read_file_bytes(dir + "/NEW.ANS") == page_of("ANSI"));
+            left.emplace_back("NEW.ANS");
+        } else {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err,
+                      "soldek: " + name + ": cannot follow its links: Too many levels of symbolic links\n");
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(names_in(dir), left);
+    }
 }
 
 // Other runs rename their pages over the file between each look at the
