@@ -5,8 +5,8 @@
 # target). For the build machine's own architecture it then installs the
 # package, runs the installed program, checks its files and
 # /etc/soldek.cfg, follows the nightly recipes to their end (the example
-# systemd units verified and their commands run, the cron line run in
-# cron's environment), and removes the package again. Installing needs
+# systemd units verified and their commands run, the README's cron lines
+# run in cron's environment), and removes the package again. Installing needs
 # root (dpkg -i).
 #
 #   tests/package.sh            soldek_<version>_<arch>.deb of this machine
@@ -122,8 +122,8 @@ done
 # the newest changelog entry are written by hand, and a release must not
 # ship the last one's (the Windows zip's text files are made from the same
 # files).
-versions_named() { # the distinct versions of soldek a file names
-  grep -oE 'soldek[ _-][0-9]+\.[0-9]+\.[0-9]+' | cut -c 8- | sort -u
+versions_named() { # the distinct versions of soldek a file names, across line breaks
+  tr '\n' ' ' | grep -oE '(soldek[ _-]|version )[0-9]+\.[0-9]+\.[0-9]+' | sed -E 's/^[^0-9]+//' | sort -u
 }
 doc=$unpacked/usr/share/doc/soldek
 check "the newest changelog entry is version $version" \
@@ -246,6 +246,9 @@ check "the service runs the installed program, twice" two_commands
 # and cron's PATH in the environment, the board's folder here instead.
 mapfile -t cron_lines < <(sed -n 's/^5 0 \* \* \* //p' README.md)
 check "the README gives two cron lines, one with a log" test "${#cron_lines[@]}" = 2
+manual_cron_lines() { sed -n 's/\\-/-/g; s/^5 0 \* \* \* //p' docs/soldek.1; }
+check "the manual gives the README's cron lines" \
+  test "$(manual_cron_lines)" = "$(printf '%s\n' "${cron_lines[@]}")"
 home=$work/home
 mkdir "$home"
 cron_line() { # which line (0, 1), folder of CAL.ANS, folder of CAL.PCB
@@ -261,16 +264,23 @@ for line in 0 1; do
 done
 check "the cron line with a log writes nothing to it when all went well" test ! -s "$home/soldek.log"
 # A run that fails (its folder is gone) says so in one line, on standard
-# error or in the log, and makes no folder.
-cron_fails() { # which line, where its message goes
-  ! cron_line "$1" "$display/missing" "$display" 2>"$work/cron.err" &&
-    [ -f "$2" ] && [ "$(wc -l <"$2")" = 1 ] && grep -q "^soldek: $display/missing/CAL.ANS: " "$2" &&
-    [ ! -e "$display/missing" ]
+# error or at the end of the log, and makes no folder.
+missing_folder_said() { # the file whose last line is the message
+  tail -n 1 "$1" | grep -q "^soldek: $display/missing/CAL.ANS: " && [ ! -e "$display/missing" ]
 }
-check "a cron line whose folder is missing exits non-zero with one message and makes no folder" \
-  cron_fails 0 "$work/cron.err"
-logged_failure() { cron_fails 1 "$home/soldek.log" && [ ! -s "$work/cron.err" ]; }
-check "the cron line with a log keeps the message there, and says nothing" logged_failure
+cron_fails() {
+  ! cron_line 0 "$display/missing" "$display" 2>"$work/cron.err" &&
+    [ "$(wc -l <"$work/cron.err")" = 1 ] && missing_folder_said "$work/cron.err"
+}
+check "a cron line whose folder is missing exits non-zero with one message and makes no folder" cron_fails
+# The log keeps what earlier nights wrote.
+logged_failure() {
+  local log=$home/soldek.log
+  echo 'an earlier night' >"$log"
+  ! cron_line 1 "$display/missing" "$display" 2>"$work/cron.err" && [ ! -s "$work/cron.err" ] &&
+    [ "$(wc -l <"$log")" = 2 ] && [ "$(head -n 1 "$log")" = 'an earlier night' ] && missing_folder_said "$log"
+}
+check "the cron line with a log adds the message to it, and says nothing" logged_failure
 rm -f /etc/soldek.cfg
 
 dpkg -r soldek >/dev/null
