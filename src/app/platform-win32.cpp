@@ -29,10 +29,11 @@ char argument_bytes[command_line_capacity * 4];
 char* argument_pointers[command_line_capacity / 2 + 2];
 
 // Whether an error opening the configuration file means there is no file
-// to read (it is missing, or reading it is refused): both are as if there
-// were none. Anything else is a failure, with errno set for the message;
-// so is a file that another program holds open for itself, as an editor
-// may while it saves, which is there and only busy for now.
+// to read (it is missing, its links lead round to themselves, or reading
+// it is refused): all are as if there were none. Anything else is a
+// failure, with errno set for the message; so is a file that another
+// program holds open for itself, as an editor may while it saves, which is
+// there and only busy for now.
 OpenStatus opening_failed(DWORD error)
 {
     switch (error) {
@@ -41,6 +42,7 @@ OpenStatus opening_failed(DWORD error)
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_CANT_RESOLVE_FILENAME:
     case ERROR_ACCESS_DENIED:
         return OpenStatus::skipped;
     case ERROR_SHARING_VIOLATION:

@@ -1,9 +1,9 @@
 // Starts a program with a command line exactly as given, the way cmd passes
 // on what is typed, and ends with the program's status. For the Windows
 // comparison: command lines that the C runtime splits into arguments one
-// way and the system (CommandLineToArgvW) another. A private-use character
-// U+E000 in it stands for a lone surrogate, U+D800, which is no UTF-16 and
-// which no Unix command line can carry to a Windows program.
+// way and the system (CommandLineToArgvW) another. Private-use characters
+// U+E000 to U+E7FF in it stand for U+D800 to U+DFFF, surrogates that alone
+// are no UTF-16 and that no Unix command line can carry to a Windows program.
 //
 //   command_line.exe "PROGRAM ARGUMENTS..."
 //
@@ -20,8 +20,8 @@ int main()
         return 125;
     }
     for (wchar_t* unit = arguments[1]; *unit != L'\0'; ++unit) {
-        if (*unit == 0xE000) {
-            *unit = 0xD800;
+        if (*unit >= 0xE000 && *unit <= 0xE7FF) {
+            *unit = static_cast<wchar_t>(*unit - 0xE000 + 0xD800);
         }
     }
     STARTUPINFOW startup{};

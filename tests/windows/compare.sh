@@ -106,6 +106,15 @@ for zoned in 'Asia/Tokyo 2023-12-31 17:30' 'America/New_York 2024-01-01 03:30' '
   windows_clock=(faketime -f "$offset" wine "$work/windows/SOLDEK.EXE")
   compare_clock "$(TZ=$zone date -d "$day $time UTC" +%F)" linux_clock windows_clock linux TZ="$zone"
 done
+# The last second of a day and the first of the next, when a board's
+# nightly event draws the new day's page: not a second early or late. The
+# clock runs at a tenth of its speed from that moment, so that Wine's
+# start does not carry it into the next second.
+for moment in '2024-02-29 23:59:59' '2024-03-01 00:00:00'; do
+  linux_clock=(faketime -f "@$moment x0.1" "$work/linux/soldek")
+  windows_clock=(faketime -f "@$moment x0.1" wine "$work/windows/SOLDEK.EXE")
+  compare_clock "${moment% *}" linux_clock windows_clock linux
+done
 
 # soldek.exe reads soldek.cfg beside it: the configuration file is found
 # whatever the case of the program's name.
@@ -113,6 +122,17 @@ lower=(wine "$work/windows-lower/soldek.exe")
 cp "$compare_config" "$work/windows-lower/soldek.cfg"
 compare_run "soldek.exe TEXT with soldek.cfg" 0 linux lower -- TEXT --date 1994-12-21
 compare_check "soldek.exe shows the header of soldek.cfg" grep -q 'Black Cat BBS' "$work/compare.candidate"
+# A SOLDEK.CFG that is a link leading round to itself, with no file at its
+# end, is as if there were none, as on Linux.
+mkdir -p "$work/looped" "$work/looped-linux"
+cp build/windows/SOLDEK.EXE "$work/looped/SOLDEK.EXE"
+cp "$linux_program" "$work/looped-linux/soldek"
+ln -s SOLDEK.CFG "$work/looped/SOLDEK.CFG"
+ln -s soldek.cfg "$work/looped-linux/soldek.cfg"
+looped_linux=("$work/looped-linux/soldek")
+looped_windows=(wine "$work/looped/SOLDEK.EXE")
+compare_run "a SOLDEK.CFG that is a link to itself is as if there were none" 0 looped_linux looped_windows -- \
+  TEXT --date 1994-12-21
 
 # Board folders named outside any ANSI code page, a path longer than the
 # old limit of 260 characters, and a folder with ".exe" in its name (the
@@ -131,6 +151,20 @@ for folder in "$international" "$long" "$versioned"; do
     compare_run "SOLDEK.EXE $mode $where" 0 linux placed -- "$mode" --date 1994-12-21
   done
 done
+
+# Started from a network share, the program is named "UNC\server\..." by
+# Wine: no whole path, so no configuration file is looked for, and none is
+# read from the folder it is run in, where that name would lead.
+mkdir -p "$work/on-share" "$work/run-in/UNC/board/programs" "$work/bare-linux" "$WINEPREFIX/dosdevices/unc/board"
+cp build/windows/SOLDEK.EXE "$work/on-share/SOLDEK.EXE"
+cp "$compare_config" "$work/run-in/UNC/board/programs/SOLDEK.CFG"
+ln -s "$work/on-share" "$WINEPREFIX/dosdevices/unc/board/programs"
+cp "$linux_program" "$work/bare-linux/soldek"
+bare_linux=("$work/bare-linux/soldek")
+# shellcheck disable=SC2016 # expanded by that sh
+from_share=(sh -c 'cd "$1" && shift && exec wine "$@"' sh "$work/run-in" '\\board\programs\SOLDEK.EXE')
+compare_run "SOLDEK.EXE started from a network share reads no configuration file from the folder it is run in" 0 \
+  bare_linux from_share -- TEXT --date 1994-12-21
 
 # --output replaces the file with the page: the same bytes as the Linux
 # program's page, nothing on standard output or standard error, and no
@@ -248,6 +282,47 @@ for length in 247 248 255; do
     output_replaces "$work/long-names" TEXT "$(windows_path "$work/long-names/$long_name")" "$work" "$long_name"
 done
 
+# The page is made as .<name>.xxxxxx beside the file (.soldek.xxxxxx beside
+# a name too long for that), the name a run cut short leaves behind.
+# watch_folder.exe tells of each file made in the folder.
+fixture watch_folder
+temporary_named() { # the file's name, the pattern (an extended regular expression) of its temporary file's name
+  local folder=$work/watched watcher tries=0 made
+  mkdir -p "$folder"
+  rm -f "$work/WATCHING" "$folder/STOP"
+  wine "$work/watch_folder.exe" "$(windows_path "$folder")" "$(windows_path "$work/WATCHING")" >"$work/watched.names" &
+  watcher=$!
+  while [ ! -e "$work/WATCHING" ]; do
+    if ! kill -0 "$watcher" 2>/dev/null || [ "$tries" -ge 600 ]; then
+      echo "  the folder could not be watched"
+      : >"$folder/STOP"
+      wait "$watcher" || true
+      return 1
+    fi
+    tries=$((tries + 1))
+    sleep 0.05
+  done
+  local replaced=0
+  output_replaces "$folder" TEXT "$(windows_path "$folder/$1")" "$work" "$1" || replaced=1
+  : >"$folder/STOP"
+  wait "$watcher" || { echo "  the watcher failed"; return 1; }
+  rm -f "$folder/STOP" "$folder/$1"
+  [ "$replaced" = 0 ] || return 1
+  made=$(tr -d '\r' <"$work/watched.names" | grep -v -x -F -e "$1" || true)
+  if ! grep -q -x -E "$2" <<<"$made" || [ "$(wc -l <<<"$made")" != 1 ]; then
+    echo "  made beside it: $(paste -sd' ' <<<"$made" | cut -c1-300)"
+    return 1
+  fi
+}
+compare_check "--output makes its page as .CAL.OUT.xxxxxx beside CAL.OUT" \
+  temporary_named CAL.OUT '\.CAL\.OUT\.[a-z0-9]{6}'
+name_247=$(printf 'n%.0s' $(seq 1 247))
+name_248=$(printf 'n%.0s' $(seq 1 248))
+compare_check "--output makes its page as .<name>.xxxxxx beside a name of 247 characters" \
+  temporary_named "$name_247" "\\.$name_247\\.[a-z0-9]{6}"
+compare_check "--output makes its page as .soldek.xxxxxx beside a name of 248 characters" \
+  temporary_named "$name_248" '\.soldek\.[a-z0-9]{6}'
+
 # Whether a run that ended with STATUS was refused as it should be: status
 # 1, nothing on standard output, and exactly the expected line on standard
 # error.
@@ -326,6 +401,30 @@ output_folder() {
 }
 compare_check "--output naming a folder fails with status 1 and leaves it" output_folder
 
+# A page that cannot be written whole (here past the largest file this run
+# may write, as on a full disk) fails the run and leaves the file as it
+# was: no part of a page is renamed over it, and no temporary file stays.
+output_cut_short() {
+  local status=0 name reason
+  name=$(windows_path "$work/display/CAL.OUT")
+  printf 'yesterday\r\n' >"$work/display/CAL.OUT"
+  (
+    trap '' XFSZ
+    ulimit -f 1
+    exec wine "$work/windows/SOLDEK.EXE" ANSI --date 2024-02-29 --output "$name"
+  ) >"$work/output.out" 2>"$work/output.err" || status=$?
+  # The reason is the C runtime's for what Wine makes of the limit.
+  reason=$(grep '^soldek: ' "$work/output.err" || true)
+  if [ "$status" != 1 ] || [ -s "$work/output.out" ] || [[ $reason != "soldek: $name: cannot write the page: "?* ]] ||
+    [ "$(wc -l <<<"$reason")" != 1 ]; then
+    echo "  exit status $status (expected 1); standard output $(wc -c <"$work/output.out") bytes; standard error: $(head -c 300 "$work/output.err")"
+    return 1
+  fi
+  [ "$(cat "$work/display/CAL.OUT")" = $'yesterday\r' ] || { echo "  the file was changed"; return 1; }
+  display_untouched
+}
+compare_check "--output of a page that cannot be written whole fails with status 1 and leaves the file" output_cut_short
+
 # A page that cannot be written to standard output fails the run as on
 # Linux: status 1 and the reason, not a silent success.
 output_full() {
@@ -388,22 +487,39 @@ compare_run 'SOLDEK "T""" --date 1994-12-21 is one argument (three to the C runt
 # An argument that is no UTF-16 (a lone surrogate, which only a Windows
 # program can pass on) names no file, rather than a file of another name,
 # and the other arguments stay as typed: status 1, the name with '?' for
-# the surrogate and its Cyrillic letter kept, and nothing made.
+# each lone surrogate and its Cyrillic letter kept, and nothing made. Lone
+# ones from both ends of the high and of the low range, a low one before a
+# high one and two low ones (U+E000 to U+E7FF stand for U+D800 to U+DFFF to
+# command_line.exe).
 output_lone_surrogate() {
-  local status=0 folder
+  local status folder typed shown
   folder=$(windows_path "$work/display")
-  wine "$work/command_line.exe" "$program TEXT --date 2024-02-29 --output \"$folder\\Ж$(printf '\xee\x80\x80').ANS\"" \
-    >"$work/output.out" 2>"$work/output.err" || status=$?
-  refused "$status" "$work/output.out" "$work/output.err" "soldek: $folder\\Ж?.ANS: cannot replace it: Invalid argument" ||
-    return 1
-  display_untouched
+  for typed in '\xee\x80\x80:?' '\xee\x8f\xbf:?' '\xee\x90\x80:?' '\xee\x9f\xbf:?' \
+    '\xee\x90\x80\xee\x80\x80:??' '\xee\x90\x80\xee\x90\x80:??'; do
+    shown=${typed#*:}
+    status=0
+    # shellcheck disable=SC2059 # the bytes of the lone surrogates, as printf escapes
+    wine "$work/command_line.exe" "$program TEXT --date 2024-02-29 --output \"$folder\\Ж$(printf "${typed%:*}").ANS\"" \
+      >"$work/output.out" 2>"$work/output.err" || status=$?
+    refused "$status" "$work/output.out" "$work/output.err" \
+      "soldek: $folder\\Ж$shown.ANS: cannot replace it: Invalid argument" || return 1
+    display_untouched || return 1
+  done
 }
 compare_check "--output naming a file with a lone surrogate fails with status 1 and makes no other file" \
   output_lone_surrogate
+# Characters past U+FFFF, a pair of surrogates each (the first, an emoji
+# and the last), are no lone surrogates: the file is made with its name as
+# typed.
+beyond=$(printf '\xf0\x90\x80\x80\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf.ANS')
+compare_check "--output makes a file named with characters past U+FFFF" \
+  output_replaces "$work/display" TEXT "$(windows_path "$work/display")\\$beyond" "$work" "$beyond" new
+rm -f "$work/display/$beyond"
 
 # Windows shows the program's name, version, description and copyright in
 # the file's Properties, the version being the one the program prints, the
-# description the project's and the copyright the licence's.
+# description the project's and the copyright the licence's, in English
+# (United States), in Unicode: the translation by which Windows finds them.
 fixture version_info -lversion
 version=$("$work/linux/soldek" --version)
 version=${version#soldek }
@@ -411,7 +527,7 @@ version_shown() {
   local description copyright expected shown
   description=$(sed -n 's/^CMAKE_PROJECT_DESCRIPTION:STATIC=//p' build/windows/CMakeCache.txt)
   copyright=$(grep '^Copyright (c) ' LICENSE)
-  expected=$(printf '%s\n' "$version.0" "$version.0" soldek "$version" "$version" SOLDEK.EXE "$description" \
+  expected=$(printf '%s\n' "$version.0" "$version.0" 040904B0 soldek "$version" "$version" SOLDEK.EXE "$description" \
     "$copyright (MIT licence)")
   shown=$(wine "$work/version_info.exe" "$(windows_path "$work/windows/SOLDEK.EXE")" \
     ProductName FileVersion ProductVersion OriginalFilename FileDescription LegalCopyright | tr -d '\r') || true
@@ -537,18 +653,29 @@ compare_check "a configuration file another program shares, even to be written a
   config_held shared 0 ""
 
 # A configuration file this user may not read is as if there were none,
-# as on Linux. Root may read any file, so this is seen only when not root.
-if [ "$(id -u)" != 0 ]; then
-  mkdir -p "$work/unreadable" "$work/unreadable-linux"
-  cp build/windows/SOLDEK.EXE "$work/unreadable/SOLDEK.EXE"
-  cp "$linux_program" "$work/unreadable-linux/soldek"
-  cp "$compare_config" "$work/unreadable/SOLDEK.CFG"
-  cp "$compare_config" "$work/unreadable-linux/soldek.cfg"
-  chmod 000 "$work/unreadable/SOLDEK.CFG" "$work/unreadable-linux/soldek.cfg"
-  unreadable_linux=("$work/unreadable-linux/soldek")
-  unreadable_windows=(wine "$work/unreadable/SOLDEK.EXE")
-  compare_run "an unreadable SOLDEK.CFG is as if there were none" 0 unreadable_linux unreadable_windows -- \
-    TEXT --date 1994-12-21
+# as on Linux. Root may read any file: as root, both programs run without
+# the two capabilities that let it, and so does the Wine server that opens
+# files for SOLDEK.EXE, started anew for this run and after it.
+mkdir -p "$work/unreadable" "$work/unreadable-linux"
+cp build/windows/SOLDEK.EXE "$work/unreadable/SOLDEK.EXE"
+cp "$linux_program" "$work/unreadable-linux/soldek"
+cp "$compare_config" "$work/unreadable/SOLDEK.CFG"
+cp "$compare_config" "$work/unreadable-linux/soldek.cfg"
+chmod 000 "$work/unreadable/SOLDEK.CFG" "$work/unreadable-linux/soldek.cfg"
+unprivileged=()
+if [ "$(id -u)" = 0 ]; then
+  unprivileged=(setpriv '--bounding-set=-dac_override,-dac_read_search' --)
+  wineserver -k
+  wineserver -w
+fi
+unreadable_linux=("${unprivileged[@]}" "$work/unreadable-linux/soldek")
+unreadable_windows=("${unprivileged[@]}" wine "$work/unreadable/SOLDEK.EXE")
+compare_run "an unreadable SOLDEK.CFG is as if there were none" 0 unreadable_linux unreadable_windows -- \
+  TEXT --date 1994-12-21
+if [ "$(id -u)" = 0 ]; then
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  wineserver -p
 fi
 
 # A page that another program holds open, and does not let be deleted, as

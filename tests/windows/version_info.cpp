@@ -1,7 +1,9 @@
 // Prints what Windows shows of a program's version in its Properties, a
 // line each: the file's and the product's version from the resource's
-// fixed part, then each text named. For the Windows comparison:
-// SOLDEK.EXE's version resource.
+// fixed part, the language and code page of its texts (the first of its
+// translations, by which Windows finds them), then each text named, found
+// as Windows finds it. For the Windows comparison: SOLDEK.EXE's version
+// resource.
 //
 //   version_info.exe PROGRAM NAME...
 //
@@ -34,8 +36,20 @@ int main(int argc, char** argv)
     };
     print_version(fixed->dwFileVersionMS, fixed->dwFileVersionLS);
     print_version(fixed->dwProductVersionMS, fixed->dwProductVersionLS);
+    struct Translation {
+        WORD language;
+        WORD code_page;
+    };
+    if (VerQueryValueA(resource.data(), "\\VarFileInfo\\Translation", &value, &length) == 0 ||
+        length < sizeof(Translation)) {
+        return 1;
+    }
+    const auto* translation = static_cast<const Translation*>(value);
+    char block[9];
+    std::snprintf(block, sizeof block, "%04X%04X", translation->language, translation->code_page);
+    std::printf("%s\n", block);
     for (int i = 2; i < argc; ++i) {
-        const std::string path = std::string("\\StringFileInfo\\040904B0\\") + argv[i];
+        const std::string path = std::string("\\StringFileInfo\\") + block + "\\" + argv[i];
         if (VerQueryValueA(resource.data(), path.c_str(), &value, &length) == 0 || length == 0) {
             return 1;
         }
