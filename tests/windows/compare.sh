@@ -285,23 +285,35 @@ done
 # The page is made as .<name>.xxxxxx beside the file (.soldek.xxxxxx beside
 # a name too long for that), the name a run cut short leaves behind.
 # watch_folder.exe tells of each file made in the folder.
-fixture watch_folder
-temporary_named() { # the file's name, the pattern (an extended regular expression) of its temporary file's name
-  local folder=$work/watched watcher tries=0 made
-  mkdir -p "$folder"
-  rm -f "$work/WATCHING" "$folder/STOP"
-  wine "$work/watch_folder.exe" "$(windows_path "$folder")" "$(windows_path "$work/WATCHING")" >"$work/watched.names" &
-  watcher=$!
-  while [ ! -e "$work/WATCHING" ]; do
-    if ! kill -0 "$watcher" 2>/dev/null || [ "$tries" -ge 600 ]; then
-      echo "  the folder could not be watched"
-      : >"$folder/STOP"
-      wait "$watcher" || true
+# Starts a fixture that works beside a run (watch_folder, hold_open) in
+# the background, its standard output into OUTPUT, and waits until it makes
+# READY, for 30 s at most: its process is then in $fixture_process. When it
+# ends or does not get ready, says so, makes STOP (which ends it) and fails.
+start_beside() { # output, ready, stop, what it could not do, command...
+  local output=$1 ready=$2 stop=$3 failure=$4 tries=0
+  shift 4
+  "$@" >"$output" &
+  fixture_process=$!
+  while [ ! -e "$ready" ]; do
+    if ! kill -0 "$fixture_process" 2>/dev/null || [ "$tries" -ge 600 ]; then
+      echo "  $failure"
+      : >"$stop"
+      wait "$fixture_process" || true
       return 1
     fi
     tries=$((tries + 1))
     sleep 0.05
   done
+}
+
+fixture watch_folder
+temporary_named() { # the file's name, the pattern (an extended regular expression) of its temporary file's name
+  local folder=$work/watched watcher made
+  mkdir -p "$folder"
+  rm -f "$work/WATCHING" "$folder/STOP"
+  start_beside "$work/watched.names" "$work/WATCHING" "$folder/STOP" "the folder could not be watched" \
+    wine "$work/watch_folder.exe" "$(windows_path "$folder")" "$(windows_path "$work/WATCHING")" || return 1
+  watcher=$fixture_process
   local replaced=0
   output_replaces "$folder" TEXT "$(windows_path "$folder/$1")" "$work" "$1" || replaced=1
   : >"$folder/STOP"
@@ -607,22 +619,13 @@ cp "$compare_config" "$work/held-linux/soldek.cfg"
 # itself (alone) or shared in every way (shared): its status, standard
 # output and standard error in held.status, held.out and held.err.
 run_while_held() { # alone|shared, file, arguments...
-  local how=$1 file=$2 holder tries=0 status=0
+  local how=$1 file=$2 holder status=0
   shift 2
   rm -f "$work/held/HELD" "$work/held/RELEASE"
-  wine "$work/hold_open.exe" "$how" "$(windows_path "$file")" \
-    "$(windows_path "$work/held/HELD")" "$(windows_path "$work/held/RELEASE")" &
-  holder=$!
-  while [ ! -e "$work/held/HELD" ]; do
-    if ! kill -0 "$holder" 2>/dev/null || [ "$tries" -ge 600 ]; then
-      echo "  the file could not be held open"
-      : >"$work/held/RELEASE"
-      wait "$holder" || true
-      return 1
-    fi
-    tries=$((tries + 1))
-    sleep 0.05
-  done
+  start_beside "$work/holder.out" "$work/held/HELD" "$work/held/RELEASE" "the file could not be held open" \
+    wine "$work/hold_open.exe" "$how" "$(windows_path "$file")" \
+    "$(windows_path "$work/held/HELD")" "$(windows_path "$work/held/RELEASE")" || return 1
+  holder=$fixture_process
   wine "$work/held/SOLDEK.EXE" "$@" >"$work/held.out" 2>"$work/held.err" || status=$?
   echo "$status" >"$work/held.status"
   : >"$work/held/RELEASE"
