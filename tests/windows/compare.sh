@@ -25,7 +25,9 @@ trap 'rm -rf "$work"' EXIT
 
 linux_program=${1:-$(compare_native_program)}
 # SOLDEK.EXE and the zip that carries it.
-if ! cmake --workflow --preset package-windows >"$work/build.log" 2>&1; then
+# One build at a time in this tree, should two checks run at once.
+mkdir -p build
+if ! flock build/.package-windows.lock cmake --workflow --preset package-windows >"$work/build.log" 2>&1; then
   tail -n 40 "$work/build.log"
   echo "FAILED: cmake --workflow --preset package-windows"
   exit 1
@@ -667,7 +669,9 @@ cp "$compare_config" "$work/unreadable-linux/soldek.cfg"
 chmod 000 "$work/unreadable/SOLDEK.CFG" "$work/unreadable-linux/soldek.cfg"
 unprivileged=()
 if [ "$(id -u)" = 0 ]; then
-  unprivileged=(setpriv '--bounding-set=-dac_override,-dac_read_search' --)
+  # Out of the inheritable set too: a container may put them there, and
+  # root's program would get them back from it.
+  unprivileged=(setpriv '--inh-caps=-dac_override,-dac_read_search' '--bounding-set=-dac_override,-dac_read_search' --)
   wineserver -k
   wineserver -w
 fi
@@ -675,6 +679,8 @@ unreadable_linux=("${unprivileged[@]}" "$work/unreadable-linux/soldek")
 unreadable_windows=("${unprivileged[@]}" wine "$work/unreadable/SOLDEK.EXE")
 compare_run "an unreadable SOLDEK.CFG is as if there were none" 0 unreadable_linux unreadable_windows -- \
   TEXT --date 1994-12-21
+# shellcheck disable=SC2016 # expanded by that sh
+compare_check "an unreadable SOLDEK.CFG is not read" sh -c '! grep -q "Black Cat BBS" "$1"' sh "$work/compare.candidate"
 if [ "$(id -u)" = 0 ]; then
   wineserver -k 2>/dev/null || true
   wineserver -w

@@ -5,11 +5,13 @@
 //
 //   watch_folder.exe FOLDER WATCHING
 //
-// Ends with 1 when the folder cannot be watched.
+// Ends with 1 when the folder cannot be watched, 3 when STOP is there
+// before the watch begins (it would never be told of).
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -33,6 +35,11 @@ int main(int argc, char** argv)
             return 1;
         }
         if (!watching) {
+            // A STOP made before the watch began is never told of: it is
+            // looked for once the folder is watched.
+            if (GetFileAttributesA((std::string(argv[1]) + "\\STOP").c_str()) != INVALID_FILE_ATTRIBUTES) {
+                return 3;
+            }
             const HANDLE marker =
                 CreateFileA(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (marker == INVALID_HANDLE_VALUE) {
