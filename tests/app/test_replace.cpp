@@ -182,20 +182,6 @@ TEST(Replace, ANameInTheWorkingFolderWhoseLinkIsAbsoluteReplacesTheFileItNames)
     EXPECT_EQ(names_in(root + "/boards"), std::vector<std::string>{"CAL.ANS"});
 }
 
-// A chain of count links in folder, L1 to Lcount, the last naming the file
-// CAL.ANS; returns the first.
-std::string chain_of_links(const std::string& folder, int count)
-{
-    std::string previous = "CAL.ANS";
-    for (int i = count; i >= 1; --i) {
-        std::string link = "L";
-        link += std::to_string(i);
-        EXPECT_EQ(symlink(previous.c_str(), (folder + "/" + link).c_str()), 0);
-        previous = link;
-    }
-    return folder + "/" + previous;
-}
-
 TEST(Replace, AChainOfLinksIsFollowedAsFarAsTheSystemFollowsOne)
 {
     struct Case {
@@ -207,7 +193,7 @@ TEST(Replace, AChainOfLinksIsFollowedAsFarAsTheSystemFollowsOne)
     for (const Case& c : {Case{1, true}, Case{39, true}, Case{40, true}, Case{41, false}}) {
         const std::string dir = make_temp_dir();
         write_file(dir + "/CAL.ANS", "yesterday");
-        const std::string first = chain_of_links(dir, c.links);
+        const std::string first = chain_of_links(dir, c.links, "CAL.ANS");
         if (c.done) {
             ASSERT_EQ(read_file_bytes(first), "yesterday") << c.links << ": the system follows the chain";
         }

@@ -126,6 +126,18 @@ unsigned mode_of(const std::string& path)
     return status.st_mode & 07777U;
 }
 
+std::string chain_of_links(const std::string& folder, int count, const std::string& end)
+{
+    std::string next = end;
+    for (int i = count; i >= 1; --i) {
+        std::string link = "L";
+        link += std::to_string(i);
+        EXPECT_EQ(symlink(next.c_str(), (folder + "/" + link).c_str()), 0) << link;
+        next = link;
+    }
+    return folder + "/" + next;
+}
+
 std::vector<std::string> names_in(const std::string& folder)
 {
     std::vector<std::string> names;

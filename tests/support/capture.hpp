@@ -54,6 +54,11 @@ std::string read_file_bytes(const std::string& path);
 // looked at fails the test.
 unsigned mode_of(const std::string& path);
 
+// A chain of count links in folder, L1 to Lcount, each naming the next and
+// the last naming end (a name in folder, there or not); returns the path of
+// the first. A link that cannot be made fails the test.
+std::string chain_of_links(const std::string& folder, int count, const std::string& end);
+
 // The names in folder other than . and .., sorted. A folder that cannot be
 // read fails the test, rather than passing for an empty one.
 std::vector<std::string> names_in(const std::string& folder);

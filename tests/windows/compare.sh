@@ -284,9 +284,6 @@ for length in 247 248 255; do
     output_replaces "$work/long-names" TEXT "$(windows_path "$work/long-names/$long_name")" "$work" "$long_name"
 done
 
-# The page is made as .<name>.xxxxxx beside the file (.soldek.xxxxxx beside
-# a name too long for that), the name a run cut short leaves behind.
-# watch_folder.exe tells of each file made in the folder.
 # Starts a fixture that works beside a run (watch_folder, hold_open) in
 # the background, its standard output into OUTPUT, and waits until it makes
 # READY, for 30 s at most: its process is then in $fixture_process. When it
@@ -308,15 +305,17 @@ start_beside() { # output, ready, stop, what it could not do, command...
   done
 }
 
+# The page is made as .<name>.xxxxxx beside the file (.soldek.xxxxxx beside
+# a name too long for that), the name a run cut short leaves behind.
+# watch_folder.exe tells of each file made in the folder.
 fixture watch_folder
 temporary_named() { # the file's name, the pattern (an extended regular expression) of its temporary file's name
-  local folder=$work/watched watcher made
+  local folder=$work/watched watcher made replaced=0
   mkdir -p "$folder"
   rm -f "$work/WATCHING" "$folder/STOP"
   start_beside "$work/watched.names" "$work/WATCHING" "$folder/STOP" "the folder could not be watched" \
     wine "$work/watch_folder.exe" "$(windows_path "$folder")" "$(windows_path "$work/WATCHING")" || return 1
   watcher=$fixture_process
-  local replaced=0
   output_replaces "$folder" TEXT "$(windows_path "$folder/$1")" "$work" "$1" || replaced=1
   : >"$folder/STOP"
   wait "$watcher" || { echo "  the watcher failed"; return 1; }

@@ -715,23 +715,19 @@ TEST(ProgramOutput, AChainOfLinksPutAtTheNameIsFollowedNoFurtherThanTheSystemFol
     for (const int links : {40, 41}) {
         SCOPED_TRACE(std::to_string(links) + " links");
         const std::string dir = make_temp_dir();
-        // head -> L2 -> ... -> L<links> -> NEW.ANS; head is renamed to CAL.ANS.
+        // L1 -> L2 -> ... -> L<links> -> NEW.ANS; L1 is renamed to CAL.ANS.
+        const std::string first = chain_of_links(dir, links, "NEW.ANS");
         Names left{"CAL.ANS"};
-        std::string next = "NEW.ANS";
-        for (int i = links; i >= 2; --i) {
+        for (int i = 2; i <= links; ++i) {
             std::string link = "L";
             link += std::to_string(i);
-            ASSERT_EQ(symlink(next.c_str(), (dir + "/" + link).c_str()), 0);
             left.push_back(link);
-            next = link;
         }
-        ASSERT_EQ(symlink(next.c_str(), (dir + "/head").c_str()), 0);
         const std::string name = dir + "/CAL.ANS";
-        const ProgramResult result =
-            run_shell(program_with(soldek_binary,
-                                   {"SOLDEK_TEST_RENAME_FROM=" + dir + "/head",
-                                    "SOLDEK_TEST_RENAME_TO=" + name, "SOLDEK_TEST_RENAME_AT=before-read"}) +
-                      " ANSI -o " + shell_quoted(name) + on_a_date);
+        const ProgramResult result = run_shell(
+            program_with(soldek_binary, {"SOLDEK_TEST_RENAME_FROM=" + first, "SOLDEK_TEST_RENAME_TO=" + name,
+                                         "SOLDEK_TEST_RENAME_AT=before-read"}) +
+            " ANSI -o " + shell_quoted(name) + on_a_date);
         EXPECT_EQ(result.out, "");
         if (links == 40) {
             EXPECT_EQ(result.status, 0);
