@@ -4,6 +4,10 @@
 
 #include <cerrno>
 
+// The calendar goes on after January 2038: a 32-bit Linux is built with the
+// 64-bit time_t its C library offers, and Windows has one anyway.
+static_assert(sizeof(std::time_t) >= 8, "time_t must hold the seconds of the years drawn");
+
 namespace {
 
 // The years the page's calendar draws.

@@ -117,15 +117,7 @@ TEST_F(ClockInUtc, EveryTimeGivesTodayOrARefusal)
         {"the smallest time_t", lowest, DateStatus::unreadable, {}},
     };
     for (const Case& c : cases) {
-        if (c.time < lowest || c.time > highest) {
-            continue; // beyond this system's time_t (32 bits on armhf)
-        }
         const Today today = local_today(static_cast<std::time_t>(c.time));
-        if (sizeof(std::time_t) < 8 && (c.time == lowest || c.time == highest)) {
-            // A 32-bit time_t ends inside the years drawn.
-            EXPECT_EQ(today.status, DateStatus::ok) << c.what;
-            continue;
-        }
         EXPECT_EQ(today.status, c.status) << c.what;
         if (c.status == DateStatus::ok) {
             EXPECT_EQ(today.date.year, c.date.year) << c.what;
