@@ -50,7 +50,8 @@ wineboot --init >/dev/null 2>&1
 # Builds the small Windows program tests/windows/NAME.cpp, a fixture of the
 # checks below, as $work/NAME.exe.
 fixture() { # name[, libraries...]
-  x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/$1.exe" "tests/windows/$1.cpp" "${@:2}"
+  x86_64-w64-mingw32-g++-posix -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror \
+    -O2 -static -o "$work/$1.exe" "tests/windows/$1.cpp" "${@:2}"
 }
 
 # Now and then Wine ends a run with status 1 before the program has
