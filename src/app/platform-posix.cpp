@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #if !defined(SOLDEK_SYSCONFDIR)
-#define SOLDEK_SYSCONFDIR "/etc"
+#error "the build names the system configuration folder: SOLDEK_SYSCONFDIR"
 #endif
 
 namespace {

@@ -93,7 +93,7 @@ const char* not_to_follow(const struct stat& link, uid_t runner)
 // Linux keeps a name and a link's text under 4096 bytes, and a name it has
 // reached through links too (past that, the look at the target refuses
 // it), so the buffers, sized for Windows' longest names, are never full
-// here; the checks keep them so on a system that allows more.
+// here; the checks keep them so should Linux ever allow longer ones.
 bool follow_links()
 {
     if (!put_at(replacement.target, 0, replacement.named)) {

@@ -63,7 +63,7 @@ constexpr const char help_end[] =
     "\n";
 
 #if !defined(SOLDEK_VERSION)
-#define SOLDEK_VERSION "unknown"
+#error "the build names the version: SOLDEK_VERSION"
 #endif
 constexpr const char version_text[] = "soldek " SOLDEK_VERSION "\n";
 

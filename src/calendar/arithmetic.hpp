@@ -19,7 +19,9 @@ int day_of_year(double year, double month, double day);
 
 int is_leap_year(std::int16_t year);
 
-// Bounded look-ups: a number outside the table gives the empty string.
+// Bounded look-ups: a number outside the table gives the empty string. No
+// date the clock or --date gives has one; the fuzzer's made-up dates, with
+// months 0 and 13 to 15, do.
 const char* weekday_name(int weekday);
 const char* month_name(int month);
 

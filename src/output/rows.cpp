@@ -82,6 +82,9 @@ unsigned char* add_ansi_rows(unsigned char* end, const ScreenImage& image, int r
             const AnsiStep step = ansi_transition(row_bytes.attributes[first], previous_class, end);
             end = step.end;
             if (step.cls == abandon_row) {
+                // The table's error ends the row, as the table asks; no page
+                // meets it, as previous_class is always an attribute's class
+                // and those never lead to it (ansi_transition).
                 break;
             }
             previous_class = step.cls;
