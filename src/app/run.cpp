@@ -6,7 +6,6 @@
 #include "app/standard_output.hpp"
 #include "output/pcboard.hpp"
 #include "output/rows.hpp"
-#include "output/utf8.hpp"
 #include "screen/layout.hpp"
 #include "screen/templates.hpp"
 #include "screen/text.hpp"

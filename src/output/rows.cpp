@@ -11,6 +11,11 @@ int plain_output = 0;
 
 namespace {
 
+// How a page of rows is written: for a board, as write_rows writes it
+// (code page 437, CR LF line ends, the ANSI page starting with a clear
+// screen), or for a terminal that reads UTF-8, as write_utf8 does.
+enum class RowsFor { board, utf8_terminal };
+
 constexpr const char ansi_reset[] = "\x1B[0m";
 constexpr const char ansi_clear_screen[] = "\x1B[2J";
 
@@ -106,13 +111,12 @@ unsigned char* add_rows_for(unsigned char* end, const ScreenImage& image, int ro
 
 } // namespace
 
-unsigned char* add_rows(unsigned char* end, const ScreenImage& image, int rows, int columns, RowsFor form)
-{
-    return form == RowsFor::board ? add_rows_for<RowsFor::board>(end, image, rows, columns)
-                                  : add_rows_for<RowsFor::utf8_terminal>(end, image, rows, columns);
-}
-
 void write_rows(const ScreenImage& image, std::int16_t rows, std::int16_t columns, std::FILE* out)
 {
     send_page(page, add_rows_for<RowsFor::board>(page, image, rows, columns), out);
+}
+
+void write_utf8(const ScreenImage& image, std::int16_t rows, std::int16_t columns, std::FILE* out)
+{
+    send_page(page, add_rows_for<RowsFor::utf8_terminal>(page, image, rows, columns), out);
 }

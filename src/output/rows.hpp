@@ -1,5 +1,6 @@
 // The row writer: a rectangle of the image from row 0, column 0, as plain
-// characters (TEXT) or with ANSI colour sequences (ANSI).
+// characters (TEXT) or with ANSI colour sequences (ANSI), for a board or for
+// a terminal (UTF8).
 #pragma once
 
 #include "screen/image.hpp"
@@ -16,12 +17,7 @@ extern int plain_output;
 // columns.
 void write_rows(const ScreenImage& image, std::int16_t rows, std::int16_t columns, std::FILE* out);
 
-// How a page of rows is written: for a board, as write_rows writes it
-// (code page 437, CR LF line ends, the ANSI page starting with a clear
-// screen), or for a terminal that reads UTF-8 (the characters in UTF-8, LF
-// line ends, no clear screen). The colour sequences are the same.
-enum class RowsFor { board, utf8_terminal };
-
-// The page write_rows writes, or its form for a terminal, added at end (a
-// page buffer) without writing it; returns the new end.
-unsigned char* add_rows(unsigned char* end, const ScreenImage& image, int rows, int columns, RowsFor form);
+// The same rows for a terminal that reads UTF-8, as the UTF8 mode writes
+// them: no clear-screen sequence, LF line ends, and every character in
+// UTF-8, as iconv's CP437 table maps it; the colour sequences are the same.
+void write_utf8(const ScreenImage& image, std::int16_t rows, std::int16_t columns, std::FILE* out);

@@ -1,9 +1,5 @@
 #include "output/utf8.hpp"
 
-#include "output/page_buffer.hpp"
-#include "output/row_scan.hpp"
-#include "output/rows.hpp"
-
 namespace {
 
 // The Unicode character of each code page 437 byte from 0x80 up, as iconv
@@ -58,13 +54,6 @@ constexpr Utf8GlyphTable encode_all()
     return table;
 }
 
-unsigned char page[page_capacity + page_slack];
-
 } // namespace
 
 constexpr Utf8GlyphTable utf8_glyphs = encode_all();
-
-void write_utf8(const ScreenImage& image, std::int16_t rows, std::int16_t columns, std::FILE* out)
-{
-    send_page(page, add_rows(page, image, rows, columns, RowsFor::utf8_terminal), out);
-}

@@ -1,18 +1,11 @@
-// The page for a terminal that reads UTF-8.
+// The characters of code page 437 in UTF-8, for the rows of a terminal's
+// page (write_utf8, in rows.hpp).
 #pragma once
 
 #include "output/row_scan.hpp"
-#include "screen/image.hpp"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
-
-// The rows as write_rows makes them (ANSI, or text with plain_output set),
-// with three changes for a modern terminal: no clear-screen sequence, LF
-// line ends, and every character in UTF-8, as iconv's CP437 table maps it.
-void write_utf8(const ScreenImage& image, std::int16_t rows, std::int16_t columns, std::FILE* out);
 
 // A character of code page 437 from 0x80 up, in UTF-8: its bytes in a slot
 // of four copied in one move, the slot's last byte the length; and the

@@ -3,7 +3,6 @@
 // UTF-8 as iconv's CP437 table maps it.
 #include "app/run.hpp"
 #include "output/rows.hpp"
-#include "output/utf8.hpp"
 
 #include "support/capture.hpp"
 #include "support/iconv.hpp"
