@@ -135,14 +135,9 @@ const wchar_t* wide_path(const char* path, wchar_t (&buffer)[wide_path_capacity]
         prefix = device ? L"" : network ? L"\\\\?\\UNC\\" : L"\\\\?\\";
         rest = network && !device ? whole + 2 : whole;
     }
-    std::size_t at = 0;
-    for (; *prefix != L'\0'; ++prefix) {
-        buffer[at++] = *prefix;
-    }
-    for (; *rest != L'\0'; ++rest) {
-        buffer[at++] = *rest;
-    }
-    buffer[at] = L'\0';
+    // The prefix is never longer than the room left before the whole path,
+    // so its copy, moving forward, reads each unit before it writes over it.
+    append_wide(append_wide(buffer, prefix), rest);
     return buffer;
 }
 

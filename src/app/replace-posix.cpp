@@ -152,10 +152,7 @@ bool create_temporary()
         *end++ = '.';
         end = append_text(end, stem);
         *end++ = '.';
-        for (int i = 0; i < 6; ++i) {
-            *end++ = "abcdefghijklmnopqrstuvwxyz0123456789"[letters % 36];
-            letters /= 36;
-        }
+        end = add_temporary_letters(end, letters, attempt);
         *end = '\0';
         // 0666 less the umask, as the shell's ">" makes a new file.
         replacement.file =
@@ -170,7 +167,6 @@ bool create_temporary()
         if (errno != EEXIST) {
             return refuse("cannot create a temporary file beside it", errno);
         }
-        letters = letters * 6364136223846793005U + 1442695040888963407U + static_cast<unsigned>(attempt);
     }
     return refuse("cannot create a temporary file beside it", EEXIST);
 }

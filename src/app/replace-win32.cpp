@@ -37,21 +37,6 @@ bool refuse(const char* problem, int error)
     return false;
 }
 
-std::size_t wide_length(const wchar_t* text)
-{
-    std::size_t length = 0;
-    while (text[length] != L'\0') {
-        ++length;
-    }
-    return length;
-}
-
-void copy_wide(wchar_t* to, const wchar_t* from)
-{
-    while ((*to++ = *from++) != L'\0') {
-    }
-}
-
 // The length of path's folder, its last separator included: where the
 // name of the file in it starts.
 std::size_t folder_length(const wchar_t* path)
@@ -77,7 +62,7 @@ bool find_target(const wchar_t* named)
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
             return refuse("cannot replace it", errno_of(error));
         }
-        copy_wide(replacement.target, named);
+        append_wide(replacement.target, named);
         return true;
     }
     BY_HANDLE_FILE_INFORMATION information{};
@@ -95,7 +80,7 @@ bool find_target(const wchar_t* named)
         return refuse("cannot replace it, as it is not a regular file", 0);
     }
     if (length == 0 || length >= capacity) {
-        copy_wide(replacement.target, named);
+        append_wide(replacement.target, named);
     }
     return true;
 }
@@ -119,16 +104,11 @@ bool create_temporary()
         *name_end++ = replacement.target[i];
     }
     *name_end++ = L'.';
-    for (const wchar_t* unit = stem; *unit != L'\0'; ++unit) {
-        *name_end++ = *unit;
-    }
+    name_end = append_wide(name_end, stem);
     *name_end++ = L'.';
     for (int attempt = 0; attempt < 100; ++attempt) {
         wchar_t* end = name_end;
-        for (int i = 0; i < 6; ++i) {
-            *end++ = L"abcdefghijklmnopqrstuvwxyz0123456789"[letters % 36];
-            letters /= 36;
-        }
+        end = add_temporary_letters(end, letters, attempt);
         *end = L'\0';
         replacement.handle = CreateFileW(replacement.temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -139,7 +119,6 @@ bool create_temporary()
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
             return refuse("cannot create a temporary file beside it", errno_of(error));
         }
-        letters = letters * 6364136223846793005U + 1442695040888963407U + static_cast<unsigned>(attempt);
     }
     return refuse("cannot create a temporary file beside it", EEXIST);
 }

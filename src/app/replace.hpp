@@ -13,6 +13,7 @@
 // own: replace-posix.cpp and replace-win32.cpp.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 // The stream for the page that is to replace the file at path, or null when
@@ -28,3 +29,16 @@ std::FILE* begin_replacement(const char* path);
 // be synced after the rename: the new page is in place, and the failure is
 // still said.
 bool finish_replacement(std::FILE* stream);
+
+// The six letters or digits that end a temporary file's name, made from
+// letters at end; returns the new end. letters is then moved on with the
+// attempt's number, so that a name another file holds is not tried again.
+template <typename Unit> Unit* add_temporary_letters(Unit* end, std::uint64_t& letters, int attempt)
+{
+    for (int i = 0; i < 6; ++i) {
+        *end++ = static_cast<Unit>("abcdefghijklmnopqrstuvwxyz0123456789"[letters % 36]);
+        letters /= 36;
+    }
+    letters = letters * 6364136223846793005U + 1442695040888963407U + static_cast<unsigned>(attempt);
+    return end;
+}

@@ -7,6 +7,25 @@
 // The longest path Windows has, in UTF-16 units, with room for a prefix.
 inline constexpr std::size_t wide_path_capacity = 32768 + 8;
 
+// The UTF-16 units of text before its NUL.
+inline std::size_t wide_length(const wchar_t* text)
+{
+    std::size_t length = 0;
+    while (text[length] != L'\0') {
+        ++length;
+    }
+    return length;
+}
+
+// text with its NUL at to; returns where the NUL went, for what follows.
+inline wchar_t* append_wide(wchar_t* to, const wchar_t* text)
+{
+    while ((*to = *text++) != L'\0') {
+        ++to;
+    }
+    return to;
+}
+
 // Windows reads '/' in a path as '\'.
 constexpr bool is_separator(wchar_t unit)
 {
