@@ -15,8 +15,9 @@ echo "clang-format"
 clang-format --dry-run -Werror "${sources[@]}" || status=1
 
 echo "clang-tidy"
-# The Windows files (*-win32.cpp) are checked by the Windows build; this
-# build's compile commands are for Linux.
+# The Linux files only, as this build's compile commands are for Linux. The
+# Windows files (*-win32.cpp) are compiled with the warnings as errors by the
+# Windows build, and read by cppcheck below.
 mapfile -t units < <(git ls-files 'src/*.cpp' | grep -v -- '-win32\.cpp$')
 report=$(mktemp)
 commands=$(mktemp -d)

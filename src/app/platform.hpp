@@ -19,8 +19,9 @@ inline constexpr std::size_t path_capacity = std::size_t{32768} * 3;
 // time whose year does not fit the system's calendar fields).
 bool local_time(std::time_t now, std::tm& local);
 
-// The program's own file, links resolved, into buffer; null when the
-// program cannot tell which file it was started from (and then reads no
+// The program's own file into buffer (on Linux with its links resolved; on
+// Windows as the system names the file started); null when the program
+// cannot tell which file it was started from (and then reads no
 // configuration file at all).
 const char* own_path(char (&buffer)[path_capacity]);
 
