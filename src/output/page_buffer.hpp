@@ -1,7 +1,8 @@
-// Each writer puts the whole file together in a buffer of its own and hands
-// it to the stream in one call: a page is a few kilobytes, and the stream
-// then makes a single write of it. The helpers take and return the end of
-// what the buffer holds so far.
+// The writers put the whole file together in a buffer (the row writer's for
+// ANSI, TEXT and UTF8, and the PCBoard writer's) and hand it to the stream in
+// one call: a page is a few kilobytes, and the stream then makes a single
+// write of it. The helpers take and return the end of what the buffer holds
+// so far.
 #pragma once
 
 #include <cstddef>
