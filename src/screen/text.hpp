@@ -54,18 +54,22 @@ template <typename Byte> constexpr Byte* append_text(Byte* end, const char* text
 }
 
 // number in decimal, as "%*d" writes it: right-aligned in at least width
-// characters (at most 4, as the page's years need). The page's numbers, its
-// years (0 to 10000 beside the months drawn), days and counts, are never
-// negative.
+// characters (at most 4, as the page's years need). A real date's numbers
+// (years 0 to 10000 beside the months drawn, days and counts) are never
+// negative; the fuzzer's made-up month 0 gives a day of the year below 1.
 inline char* append_number(char* end, int number, int width)
 {
-    char digits[10];
+    char digits[12];
     int count = 0;
-    auto value = static_cast<unsigned>(number);
+    const bool negative = number < 0;
+    unsigned value = negative ? 0U - static_cast<unsigned>(number) : static_cast<unsigned>(number);
     do {
         digits[count++] = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
+    if (negative) {
+        digits[count++] = '-';
+    }
     for (int pad = width - count; pad > 0; --pad) {
         *end++ = ' ';
     }

@@ -177,4 +177,15 @@ TEST_F(Page, TitlesAndDayOfYear)
     }
 }
 
+// The fuzzer draws made-up dates too; month 0 puts the day of the year
+// below 1, which is written with its sign, as "%d" writes it, and not as a
+// number wrapped round.
+TEST_F(Page, AMadeUpMonthZeroGivesANegativeDayOfTheYear)
+{
+    plain_template = plain_template_original;
+    compose(plain_template, {2000, 0, 1});
+    EXPECT_NE(text_at(plain_template, 0, 16, 80).find(" Day number -30 "), std::string::npos)
+        << text_at(plain_template, 0, 16, 80);
+}
+
 } // namespace
