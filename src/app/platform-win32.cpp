@@ -135,8 +135,10 @@ const wchar_t* wide_path(const char* path, wchar_t (&buffer)[wide_path_capacity]
         prefix = device ? L"" : network ? L"\\\\?\\UNC\\" : L"\\\\?\\";
         rest = network && !device ? whole + 2 : whole;
     }
-    // The prefix is never longer than the room left before the whole path,
-    // so its copy, moving forward, reads each unit before it writes over it.
+    // The prefix and its NUL end before rest starts (the 4 units of "\\?\"
+    // in the 8 of room, or the 8 of "\\?\UNC\" before whole + 2 for a
+    // network path), so the copy, moving forward, reads each unit of rest
+    // before it writes over it.
     append_wide(append_wide(buffer, prefix), rest);
     return buffer;
 }

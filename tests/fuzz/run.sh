@@ -8,13 +8,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
 cd "$root"
+rm -rf build/fuzz/artifacts
 cmake --workflow --preset fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 for target in config page; do
   artifacts=build/fuzz/artifacts/$target
-  rm -rf "$artifacts"
   mkdir -p "$work/$target/corpus" "$artifacts"
   cp tests/fuzz/corpus/"$target"/* "$work/$target/corpus/"
   echo "fuzzing $target for ${seconds}s"
@@ -30,6 +30,11 @@ for target in config page; do
     done
   else
     grep -E '^(Done|stat::number_of_executed_units)' "$work/$target/log" || true
+    # libFuzzer keeps an input it found slow (slow-unit-*) without failing.
+    for input in "$artifacts"/*; do
+      [ -e "$input" ] || continue
+      echo "kept as $input, though the run passed"
+    done
   fi
 done
 exit "$status"
