@@ -273,14 +273,17 @@ cron_fails() {
     [ "$(wc -l <"$work/cron.err")" = 1 ] && missing_folder_said "$work/cron.err"
 }
 check "a cron line whose folder is missing exits non-zero with one message and makes no folder" cron_fails
-# The log keeps what earlier nights wrote.
+# The log keeps what earlier nights wrote, and adds the message and then the
+# date of the night that failed.
 logged_failure() {
   local log=$home/soldek.log
   echo 'an earlier night' >"$log"
-  ! cron_line 1 "$display/missing" "$display" 2>"$work/cron.err" && [ ! -s "$work/cron.err" ] &&
-    [ "$(wc -l <"$log")" = 2 ] && [ "$(head -n 1 "$log")" = 'an earlier night' ] && missing_folder_said "$log"
+  cron_line 1 "$display/missing" "$display" 2>"$work/cron.err" && [ ! -s "$work/cron.err" ] &&
+    [ "$(wc -l <"$log")" = 3 ] && [ "$(head -n 1 "$log")" = 'an earlier night' ] &&
+    date -d "$(tail -n 1 "$log")" >/dev/null 2>&1 &&
+    head -n 2 "$log" >"$work/cron.message" && missing_folder_said "$work/cron.message"
 }
-check "the cron line with a log adds the message to it, and says nothing" logged_failure
+check "the cron line with a log adds the message and the night's date to it, and says nothing" logged_failure
 rm -f /etc/soldek.cfg
 
 dpkg -r soldek >/dev/null
