@@ -264,13 +264,13 @@ for line in 0 1; do
 done
 check "the cron line with a log writes nothing to it when all went well" test ! -s "$home/soldek.log"
 # A run that fails (its folder is gone) says so in one line, on standard
-# error or at the end of the log, and makes no folder.
-missing_folder_said() { # the file whose last line is the message
-  tail -n 1 "$1" | grep -q "^soldek: $display/missing/CAL.ANS: " && [ ! -e "$display/missing" ]
+# error or in the log, and makes no folder.
+missing_folder_said() { # the message
+  [[ $1 == "soldek: $display/missing/CAL.ANS: "* ]] && [ ! -e "$display/missing" ]
 }
 cron_fails() {
   ! cron_line 0 "$display/missing" "$display" 2>"$work/cron.err" &&
-    [ "$(wc -l <"$work/cron.err")" = 1 ] && missing_folder_said "$work/cron.err"
+    [ "$(wc -l <"$work/cron.err")" = 1 ] && missing_folder_said "$(cat "$work/cron.err")"
 }
 check "a cron line whose folder is missing exits non-zero with one message and makes no folder" cron_fails
 # The log keeps what earlier nights wrote, and adds the message and then the
@@ -280,8 +280,7 @@ logged_failure() {
   echo 'an earlier night' >"$log"
   cron_line 1 "$display/missing" "$display" 2>"$work/cron.err" && [ ! -s "$work/cron.err" ] &&
     [ "$(wc -l <"$log")" = 3 ] && [ "$(head -n 1 "$log")" = 'an earlier night' ] &&
-    date -d "$(tail -n 1 "$log")" >/dev/null 2>&1 &&
-    head -n 2 "$log" >"$work/cron.message" && missing_folder_said "$work/cron.message"
+    missing_folder_said "$(sed -n 2p "$log")" && date -d "$(sed -n 3p "$log")" >/dev/null 2>&1
 }
 check "the cron line with a log adds the message and the night's date to it, and says nothing" logged_failure
 rm -f /etc/soldek.cfg

@@ -88,6 +88,19 @@ compare_work=$work
 config_files=("$work/linux/soldek.cfg" "$work/windows/SOLDEK.CFG")
 linux=("$work/linux/soldek")
 windows=(wine "$work/windows/SOLDEK.EXE")
+
+# Both programs in folders of their own, $work/NAME/SOLDEK.EXE and
+# $work/NAME-linux/soldek, for a check that puts something beside them;
+# with CONFIG, a copy of it beside each as its configuration file.
+programs_apart() { # name[, config]
+  mkdir -p "$work/$1" "$work/$1-linux"
+  cp build/windows/SOLDEK.EXE "$work/$1/SOLDEK.EXE"
+  cp "$linux_program" "$work/$1-linux/soldek"
+  if [ $# -gt 1 ]; then
+    cp "$2" "$work/$1/SOLDEK.CFG"
+    cp "$2" "$work/$1-linux/soldek.cfg"
+  fi
+}
 compare_pages linux windows
 compare_messages linux windows
 
@@ -127,9 +140,7 @@ compare_run "soldek.exe TEXT with soldek.cfg" 0 linux lower -- TEXT --date 1994-
 compare_check "soldek.exe shows the header of soldek.cfg" grep -q 'Black Cat BBS' "$work/compare.candidate"
 # A SOLDEK.CFG that is a link leading round to itself, with no file at its
 # end, is as if there were none, as on Linux.
-mkdir -p "$work/looped" "$work/looped-linux"
-cp build/windows/SOLDEK.EXE "$work/looped/SOLDEK.EXE"
-cp "$linux_program" "$work/looped-linux/soldek"
+programs_apart looped
 ln -s SOLDEK.CFG "$work/looped/SOLDEK.CFG"
 ln -s soldek.cfg "$work/looped-linux/soldek.cfg"
 looped_linux=("$work/looped-linux/soldek")
@@ -612,11 +623,7 @@ compare_check "no_color=1 asks the UTF8 mode for no colour" no_color_any_case
 # the run: status 1, one line on standard error, no page. One that another
 # program has open too, but shares, is read as ever.
 fixture hold_open
-mkdir -p "$work/held" "$work/held-linux"
-cp build/windows/SOLDEK.EXE "$work/held/SOLDEK.EXE"
-cp "$linux_program" "$work/held-linux/soldek"
-cp "$compare_config" "$work/held/SOLDEK.CFG"
-cp "$compare_config" "$work/held-linux/soldek.cfg"
+programs_apart held "$compare_config"
 # Runs SOLDEK.EXE ARGUMENTS... while another program holds FILE open, for
 # itself (alone) or shared in every way (shared): its status, standard
 # output and standard error in held.status, held.out and held.err.
@@ -661,11 +668,7 @@ compare_check "a configuration file another program shares, even to be written a
 # as on Linux. Root may read any file: as root, both programs run without
 # the two capabilities that let it, and so does the Wine server that opens
 # files for SOLDEK.EXE, started anew for this run and after it.
-mkdir -p "$work/unreadable" "$work/unreadable-linux"
-cp build/windows/SOLDEK.EXE "$work/unreadable/SOLDEK.EXE"
-cp "$linux_program" "$work/unreadable-linux/soldek"
-cp "$compare_config" "$work/unreadable/SOLDEK.CFG"
-cp "$compare_config" "$work/unreadable-linux/soldek.cfg"
+programs_apart unreadable "$compare_config"
 chmod 000 "$work/unreadable/SOLDEK.CFG" "$work/unreadable-linux/soldek.cfg"
 unprivileged=()
 if [ "$(id -u)" = 0 ]; then
