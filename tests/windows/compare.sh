@@ -8,8 +8,9 @@
 # time zones. Then what only Windows has: a program named in lower case,
 # folders named in Cyrillic and Japanese and paths longer than 260
 # characters, --output with Windows paths, environment names without case,
-# command lines as cmd passes them, the version resource, and the zip.
-# Needs wine, faketime, the mingw-w64 cross compiler, groff and zip
+# command lines as cmd passes them, files that fail as disks and shares
+# fail (tests/windows/wine_faults.cpp), the version resource, and the zip.
+# Needs wine, faketime, g++, the mingw-w64 cross compiler, groff and zip
 # (sh tools/install-dependencies.sh ci).
 #
 #   tests/windows/compare.sh [LINUX PROGRAM]
@@ -56,8 +57,9 @@ fixture() { # name[, libraries...]
 
 # Now and then Wine ends a run with status 1 before the program has
 # started, having written nothing at all: about once in a few thousand
-# runs here. The program never ends so into a file (it says why whenever
-# it ends with 1; only a reader that has gone away, which a file is not,
+# runs here (and with status 125, more rarely still). The program never
+# ends so into a file (it never ends with 125, and says why whenever it
+# ends with 1; only a reader that has gone away, which a file is not,
 # ends it silently), so every wine below goes through a wrapper that runs
 # such a run once more, and notes it in wine-again.log: the count is
 # reported at the end, and a second such run fails its check.
@@ -67,7 +69,7 @@ cat >"$work/bin/wine" <<WRAPPER
 #!/usr/bin/env bash
 status=0
 "$real_wine" "\$@" || status=\$?
-if [ "\$status" = 1 ] && [ -f /dev/stdout ] && [ ! -s /dev/stdout ] && [ -f /dev/stderr ] && [ ! -s /dev/stderr ]; then
+if { [ "\$status" = 1 ] || [ "\$status" = 125 ]; } && [ -f /dev/stdout ] && [ ! -s /dev/stdout ] && [ -f /dev/stderr ] && [ ! -s /dev/stderr ]; then
   echo "wine \$*" >>"$work/wine-again.log"
   status=0
   "$real_wine" "\$@" || status=\$?
@@ -138,15 +140,23 @@ lower=(wine "$work/windows-lower/soldek.exe")
 cp "$compare_config" "$work/windows-lower/soldek.cfg"
 compare_run "soldek.exe TEXT with soldek.cfg" 0 linux lower -- TEXT --date 1994-12-21
 compare_check "soldek.exe shows the header of soldek.cfg" grep -q 'Black Cat BBS' "$work/compare.candidate"
-# A SOLDEK.CFG that is a link leading round to itself, with no file at its
-# end, is as if there were none, as on Linux.
-programs_apart looped
-ln -s SOLDEK.CFG "$work/looped/SOLDEK.CFG"
-ln -s soldek.cfg "$work/looped-linux/soldek.cfg"
-looped_linux=("$work/looped-linux/soldek")
-looped_windows=(wine "$work/looped/SOLDEK.EXE")
-compare_run "a SOLDEK.CFG that is a link to itself is as if there were none" 0 looped_linux looped_windows -- \
-  TEXT --date 1994-12-21
+# A SOLDEK.CFG with no file to read is as if there were none, as on Linux:
+# a link leading round to itself, a link leading through a file as if
+# through a folder (to Windows, a path not found, as through a folder that
+# is not there), and a folder.
+for beside in 'looped:link to itself' 'through:link through a file' 'folder:folder'; do
+  name=${beside%%:*}
+  programs_apart "$name"
+  case $name in
+  looped) ln -s SOLDEK.CFG "$work/$name/SOLDEK.CFG" && ln -s soldek.cfg "$work/$name-linux/soldek.cfg" ;;
+  through) ln -s SOLDEK.EXE/SOLDEK.CFG "$work/$name/SOLDEK.CFG" && ln -s soldek/soldek.cfg "$work/$name-linux/soldek.cfg" ;;
+  folder) mkdir "$work/$name/SOLDEK.CFG" "$work/$name-linux/soldek.cfg" ;;
+  esac
+  beside_linux=("$work/$name-linux/soldek")
+  beside_windows=(wine "$work/$name/SOLDEK.EXE")
+  compare_run "a SOLDEK.CFG that is a ${beside#*:} is as if there were none" 0 beside_linux beside_windows -- \
+    TEXT --date 1994-12-21
+done
 
 # Board folders named outside any ANSI code page, a path longer than the
 # old limit of 260 characters, and a folder with ".exe" in its name (the
@@ -363,6 +373,56 @@ display_untouched() {
   [ "$(ls -A "$work/display")" = CAL.OUT ] || { echo "  left beside CAL.OUT: $(ls -A "$work/display")"; return 1; }
 }
 
+# Faults of the files SOLDEK.EXE opens, makes and syncs: wine_faults.so, a
+# Linux library loaded into the program's process, or into the Wine server
+# (which opens and makes the files of every Windows program), started anew
+# with the faults named and once more without any after the run.
+g++ -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror -O2 -shared -fPIC \
+  -o "$work/wine_faults.so" tests/windows/wine_faults.cpp -ldl
+serve_with() { # [NAME=VALUE...], the faults (none: a server without the library)
+  wineserver -k
+  wineserver -w
+  if [ $# -gt 0 ]; then
+    env "$@" LD_PRELOAD="$work/wine_faults.so" wineserver -p
+  else
+    wineserver -p
+  fi
+}
+
+# Names already taken beside the file, as by runs cut short: the page is
+# made under the next name the program tries, each name tried once, up to a
+# hundred; with all hundred taken the run fails with the reason and leaves
+# the file.
+mkdir -p "$work/taken"
+output_past_taken() { # how many names are taken
+  local status=0 run_status=0 name names
+  name=$(windows_path "$work/taken/CAL.OUT")
+  : >"$work/taken.log"
+  serve_with WINE_FAULT_ONLY="$work/taken/" WINE_FAULT_TAKEN="$1" WINE_FAULT_LOG="$work/taken.log"
+  if [ "$1" -lt 100 ]; then
+    output_replaces "$work/taken" TEXT "$name" "$work" || status=1
+  else
+    printf 'yesterday\r\n' >"$work/taken/CAL.OUT"
+    wine "$work/windows/SOLDEK.EXE" TEXT --date 2024-02-29 --output "$name" \
+      >"$work/output.out" 2>"$work/output.err" || run_status=$?
+    refused "$run_status" "$work/output.out" "$work/output.err" \
+      "soldek: $name: cannot create a temporary file beside it: File exists" || status=1
+    [ "$(cat "$work/taken/CAL.OUT")" = $'yesterday\r' ] || { echo "  the file was changed"; status=1; }
+    [ "$(ls -A "$work/taken")" = CAL.OUT ] || { echo "  left beside it: $(ls -A "$work/taken")"; status=1; }
+  fi
+  serve_with
+  names=$(sed 's,.*/,,' "$work/taken.log")
+  if [ "$(wc -l <"$work/taken.log")" != "$1" ] || [ "$(sort -u <<<"$names" | wc -l)" != "$1" ] ||
+    grep -q -v -x -E '\.CAL\.OUT\.[a-z0-9]{6}' <<<"$names"; then
+    echo "  $(wc -l <"$work/taken.log") names tried and found taken, $(sort -u <<<"$names" | grep -c .) of them different: $(head -n 4 <<<"$names" | paste -sd' ')"
+    status=1
+  fi
+  return "$status"
+}
+compare_check "--output makes its page under the next name tried beside 99 names taken, each tried once" \
+  output_past_taken 99
+compare_check "--output beside 100 names taken fails with status 1 and leaves the file" output_past_taken 100
+
 # A device's name in a folder is the device, as to cmd's ">": no file to
 # replace, and no file of that name made.
 output_device() {
@@ -449,6 +509,39 @@ output_cut_short() {
   display_untouched
 }
 compare_check "--output of a page that cannot be written whole fails with status 1 and leaves the file" output_cut_short
+
+# A page that cannot be synced to the disk fails the run and leaves the
+# file as it was, as on Linux: it is not renamed over the file.
+output_unsynced() {
+  local status=0 name
+  name=$(windows_path "$work/display/CAL.OUT")
+  printf 'yesterday\r\n' >"$work/display/CAL.OUT"
+  LD_PRELOAD="$work/wine_faults.so" WINE_FAULT_ONLY="$work/display/" WINE_FAULT_FSYNC=EIO \
+    wine "$work/windows/SOLDEK.EXE" TEXT --date 2024-02-29 --output "$name" \
+    >"$work/output.out" 2>"$work/output.err" || status=$?
+  refused "$status" "$work/output.out" "$work/output.err" \
+    "soldek: $name: cannot flush the page to the disk: Input/output error" || return 1
+  [ "$(cat "$work/display/CAL.OUT")" = $'yesterday\r' ] || { echo "  the file was changed"; return 1; }
+  display_untouched
+}
+compare_check "--output of a page that cannot be synced to the disk fails with status 1 and leaves the file" \
+  output_unsynced
+
+# A name too long to be made whole (32,600 characters in a folder of 231,
+# past the longest whole path, 32,767) names no file: status 1, the reason,
+# and nothing made. (Wine runs a program in a folder of fewer than 260.)
+near_limit="$work/$(printf 'w%.0s' $(seq 1 $((228 - ${#work}))))"
+mkdir -p "$near_limit"
+output_too_long() {
+  local status=0 name
+  name=$(printf 'n%.0s' $(seq 1 32600))
+  (cd "$near_limit" && wine "$work/windows/SOLDEK.EXE" TEXT --date 2024-02-29 --output "$name") \
+    >"$work/output.out" 2>"$work/output.err" || status=$?
+  refused "$status" "$work/output.out" "$work/output.err" "soldek: $name: cannot replace it: Invalid argument" ||
+    return 1
+  [ -z "$(ls -A "$near_limit")" ] || { echo "  a file was made"; return 1; }
+}
+compare_check "--output naming a file too long to be made whole fails with status 1 and makes nothing" output_too_long
 
 # A page that cannot be written to standard output fails the run as on
 # Linux: status 1 and the reason, not a silent success.
@@ -689,6 +782,34 @@ if [ "$(id -u)" = 0 ]; then
   wineserver -w
   wineserver -p
 fi
+
+# A SOLDEK.CFG that cannot be opened, as on a share that fails, fails the
+# run with the reason, as on Linux; one that another program removes after
+# the program has looked at it, just before it is opened, is as if there
+# were none, and is not made anew.
+programs_apart faulty
+config_fault() { # EIO or removed
+  local status=0 config="$work/faulty/SOLDEK.CFG"
+  cp "$compare_config" "$config"
+  serve_with WINE_FAULT_ONLY="$config" WINE_FAULT_OPEN="$1"
+  TZ=UTC wine "$work/faulty/SOLDEK.EXE" TEXT --date 1994-12-21 >"$work/faulty.out" 2>"$work/faulty.err" ||
+    status=$?
+  serve_with
+  if [ "$1" = EIO ]; then
+    refused "$status" "$work/faulty.out" "$work/faulty.err" \
+      "soldek: $(windows_path "$config"): cannot open the configuration file: Input/output error"
+    return
+  fi
+  TZ=UTC "$work/faulty-linux/soldek" TEXT --date 1994-12-21 >"$work/faulty.linux"
+  if [ "$status" != 0 ] || [ -s "$work/faulty.err" ] || ! cmp -s "$work/faulty.linux" "$work/faulty.out"; then
+    echo "  exit status $status; standard error: $(head -c 300 "$work/faulty.err")"
+    return 1
+  fi
+  [ ! -e "$config" ] || { echo "  SOLDEK.CFG is there again ($(wc -c <"$config") bytes)"; return 1; }
+}
+compare_check "a SOLDEK.CFG that cannot be opened fails the run with the reason" config_fault EIO
+compare_check "a SOLDEK.CFG removed just before it is opened is as if there were none, and not made" \
+  config_fault removed
 
 # A page that another program holds open, and does not let be deleted, as
 # a node showing it may, is not replaced: status 1, the reason, the page
