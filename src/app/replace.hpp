@@ -30,15 +30,19 @@ std::FILE* begin_replacement(const char* path);
 // still said.
 bool finish_replacement(std::FILE* stream);
 
-// The six letters or digits that end a temporary file's name, made from
-// letters at end; returns the new end. letters is then moved on with the
-// attempt's number, so that a name another file holds is not tried again.
+// The six letters or digits that end a temporary file's name, made at end
+// from letters; returns the new end. letters is first moved on with the
+// attempt's number, so that a name another file holds is not tried again,
+// and the name comes from its upper half (36 to the sixth is below 2 to
+// the 32nd), which every bit of it reaches: what makes each run's letters
+// its own stays in them for every name the run tries.
 template <typename Unit> Unit* add_temporary_letters(Unit* end, std::uint64_t& letters, int attempt)
 {
-    for (int i = 0; i < 6; ++i) {
-        *end++ = static_cast<Unit>("abcdefghijklmnopqrstuvwxyz0123456789"[letters % 36]);
-        letters /= 36;
-    }
     letters = letters * 6364136223846793005U + 1442695040888963407U + static_cast<unsigned>(attempt);
+    std::uint64_t name = letters >> 32;
+    for (int i = 0; i < 6; ++i) {
+        *end++ = static_cast<Unit>("abcdefghijklmnopqrstuvwxyz0123456789"[name % 36]);
+        name /= 36;
+    }
     return end;
 }

@@ -37,6 +37,8 @@
 //                                      system that cannot sync a folder.
 //   SOLDEK_TEST_TAKEN_TEMPORARIES=<n>  the first n files created with O_EXCL
 //                                      fail with EEXIST, as names taken.
+//   SOLDEK_TEST_TAKEN_LOG=<file>       the names of those files are added
+//                                      to <file>, one a line.
 //   SOLDEK_TEST_FAIL_RENAME=<error>    rename fails so.
 //   SOLDEK_TEST_FAIL_FDOPEN=<error>    fdopen fails so, as when there is no
 //                                      memory for a stream.
@@ -424,6 +426,15 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
     if (const char* count = std::getenv("SOLDEK_TEST_TAKEN_TEMPORARIES");
         count != nullptr && (flags & O_EXCL) != 0 && taken < std::atol(count)) {
         ++taken;
+        if (const char* log = std::getenv("SOLDEK_TEST_TAKEN_LOG")) {
+            const int out = next<int (*)(const char*, int, ...)>("open")(
+                log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            if (out >= 0) {
+                (void)!write(out, path, std::strlen(path));
+                (void)!write(out, "\n", 1);
+                close(out);
+            }
+        }
         errno = EEXIST;
         return -1;
     }

@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <set>
+#include <sstream>
+#include <sys/personality.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,18 +146,29 @@ TEST(ProgramOutput, ThePageAndThenItsNameReachTheDiskBeforeTheRunEnds)
         bool relative; // the file named in the working folder, "CAL.ANS"
         bool stdin_closed;
         const char* fault;
+        bool linked; // the name a link to the file in boards/, its text the file's full path
     };
-    for (const Case& c :
-         {Case{"a full path", false, false, nullptr}, Case{"standard input closed", false, true, nullptr},
-          Case{"a name in the working folder", true, false, nullptr},
-          // The next name tried is the file's own too.
-          Case{"the first name for the new page taken", false, false, "SOLDEK_TEST_TAKEN_TEMPORARIES=1"}}) {
+    for (const Case& c : {Case{"a full path", false, false, nullptr, false},
+                          Case{"standard input closed", false, true, nullptr, false},
+                          Case{"a name in the working folder", true, false, nullptr, false},
+                          // The next name tried is the file's own too.
+                          Case{"the first name for the new page taken", false, false,
+                               "SOLDEK_TEST_TAKEN_TEMPORARIES=1", false},
+                          // The folder synced is the file's, whose name is shorter than the
+                          // link's text read before.
+                          Case{"a link to a file in another folder", false, false, nullptr, true}}) {
         SCOPED_TRACE(c.what);
         const std::string dir = make_temp_dir();
-        write_file(dir + "/CAL.ANS", "yesterday\n");
-        const std::string prefix = c.relative ? "" : dir + "/";
+        const std::string named = c.relative ? "" : dir + "/";
+        // Where the file is, and so the new page, as the calls name them.
+        const std::string prefix = c.linked ? dir + "/boards/" : named;
+        if (c.linked) {
+            ASSERT_EQ(mkdir((dir + "/boards").c_str(), 0755), 0);
+            ASSERT_EQ(symlink((prefix + "CAL.ANS").c_str(), (dir + "/CAL.ANS").c_str()), 0);
+        }
+        write_file((c.linked ? prefix : dir + "/") + "CAL.ANS", "yesterday\n");
         const std::vector<std::string> calls =
-            traced_replacement(dir, prefix + "CAL.ANS", c.stdin_closed, c.fault);
+            traced_replacement(dir, named + "CAL.ANS", c.stdin_closed, c.fault);
         std::string all;
         for (const std::string& call : calls) {
             all += call + "\n";
@@ -181,7 +196,7 @@ TEST(ProgramOutput, ThePageAndThenItsNameReachTheDiskBeforeTheRunEnds)
         EXPECT_NE(calls[i + 2].find("\"" + name + "\", "), std::string::npos) << all;
         EXPECT_NE(calls[i + 2].find("\"" + prefix + "CAL.ANS\""), std::string::npos) << all;
         EXPECT_EQ(returned(calls[i + 2]), "0") << all;
-        EXPECT_TRUE(is_call(calls[i + 3], "openat", "AT_FDCWD, \"" + (c.relative ? "." : dir + "/") + "\", "))
+        EXPECT_TRUE(is_call(calls[i + 3], "openat", "AT_FDCWD, \"" + (c.relative ? "." : prefix) + "\", "))
             << all;
         for (const char* flag : {"O_RDONLY", "O_DIRECTORY", "O_CLOEXEC"}) {
             EXPECT_NE(calls[i + 3].find(flag), std::string::npos) << "the folder's " << flag << ": " << all;
@@ -237,7 +252,7 @@ void expect_failure_leaving_yesterday(const ProgramResult& result, const std::st
     EXPECT_EQ(names_in(file.substr(0, slash)), Names{file.substr(slash + 1)});
 }
 
-// The program run with a fault to replace yesterday's screen CAL.ANS in a
+// The program run with faults to replace yesterday's screen CAL.ANS in a
 // new folder.
 struct Replacing {
     std::string dir;
@@ -245,14 +260,14 @@ struct Replacing {
     ProgramResult result;
 };
 
-Replacing replace_yesterdays_screen(const std::string& fault)
+Replacing replace_yesterdays_screen(const std::vector<std::string>& faults)
 {
     Replacing run;
     run.dir = make_temp_dir();
     run.file = run.dir + "/CAL.ANS";
     write_file(run.file, "yesterday\n");
     run.result =
-        run_shell(program_with(soldek_binary, {fault}) + " ANSI -o " + shell_quoted(run.file) + on_a_date);
+        run_shell(program_with(soldek_binary, faults) + " ANSI -o " + shell_quoted(run.file) + on_a_date);
     return run;
 }
 
@@ -260,25 +275,35 @@ TEST(ProgramOutput, EveryFailureOnTheWayLeavesYesterdaysScreen)
 {
     struct Case {
         const char* what;
-        const char* fault;
+        std::vector<std::string> faults;
         const char* err; // after "soldek: <file>: "
     };
     const Case cases[] = {
-        {"a full disk", "SOLDEK_TEST_FAIL_FLUSH=ENOSPC", "cannot write the page: No space left on device"},
-        {"every name for the new page taken", "SOLDEK_TEST_TAKEN_TEMPORARIES=1000",
+        {"a full disk", {"SOLDEK_TEST_FAIL_FLUSH=ENOSPC"}, "cannot write the page: No space left on device"},
+        {"every name for the new page taken",
+         {"SOLDEK_TEST_TAKEN_TEMPORARIES=1000"},
          "cannot create a temporary file beside it: File exists"},
-        {"the hundred names the program tries taken", "SOLDEK_TEST_TAKEN_TEMPORARIES=100",
+        {"the hundred names the program tries taken",
+         {"SOLDEK_TEST_TAKEN_TEMPORARIES=100"},
          "cannot create a temporary file beside it: File exists"},
-        {"a disk that fails the sync", "SOLDEK_TEST_FAIL_FSYNC=EIO",
+        {"a disk that fails the sync",
+         {"SOLDEK_TEST_FAIL_FSYNC=EIO"},
          "cannot flush the page to the disk: Input/output error"},
-        {"a rename that fails", "SOLDEK_TEST_FAIL_RENAME=EXDEV",
+        // The first failure is the one said: the page that could not be
+        // written is not synced.
+        {"a disk that fails the writing, and would fail the sync",
+         {"SOLDEK_TEST_FAIL_FLUSH=ENOSPC", "SOLDEK_TEST_FAIL_FSYNC=EIO"},
+         "cannot write the page: No space left on device"},
+        {"a rename that fails",
+         {"SOLDEK_TEST_FAIL_RENAME=EXDEV"},
          "cannot rename the new page over it: Invalid cross-device link"},
-        {"no memory for the new page's stream", "SOLDEK_TEST_FAIL_FDOPEN=ENOMEM",
+        {"no memory for the new page's stream",
+         {"SOLDEK_TEST_FAIL_FDOPEN=ENOMEM"},
          "cannot write the page: Cannot allocate memory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Replacing run = replace_yesterdays_screen(c.fault);
+        const Replacing run = replace_yesterdays_screen(c.faults);
         expect_failure_leaving_yesterday(run.result, run.file, "soldek: " + run.file + ": " + c.err + "\n");
     }
 }
@@ -818,6 +843,53 @@ TEST(ProgramOutput, BesideANameCloseToTheLongestTheNewPageIsNamedAfterTheProgram
     EXPECT_EQ(read_file_bytes(file), page_of("ANSI"));
 }
 
+// Whether the system lays out each run's memory anew (address space layout
+// randomisation), so that a run's stack lies elsewhere each time.
+bool runs_are_laid_out_anew()
+{
+    const std::string setting = read_file_bytes("/proc/sys/kernel/randomize_va_space");
+    return (personality(0xFFFFFFFF) & ADDR_NO_RANDOMIZE) == 0 && !setting.empty() && setting[0] != '0';
+}
+
+// The names a run tries for the new page are each new, six letters or
+// digits after ".CAL.ANS.", so that names left behind by runs that were
+// killed, or put in the folder by another user, cannot stop it; and where
+// each run's stack lies elsewhere, the next run tries other names, not
+// only another first one.
+TEST(ProgramOutput, EveryNameTriedForTheNewPageIsNew)
+{
+    const std::string logs = make_temp_dir();
+    std::vector<std::set<std::string>> runs;
+    for (const char* log : {"/first", "/second"}) {
+        SCOPED_TRACE(log);
+        const Replacing run = replace_yesterdays_screen(
+            {"SOLDEK_TEST_TAKEN_TEMPORARIES=99", "SOLDEK_TEST_TAKEN_LOG=" + logs + log});
+        EXPECT_EQ(run.result.status, 0) << run.result.err;
+        EXPECT_TRUE(read_file_bytes(run.file) == page_of("ANSI"));
+        const std::string prefix = run.dir + "/.CAL.ANS.";
+        std::set<std::string>& letters = runs.emplace_back();
+        std::istringstream names(read_file_bytes(logs + log));
+        for (std::string name; std::getline(names, name);) {
+            ASSERT_EQ(name.size(), prefix.size() + 6) << name;
+            EXPECT_EQ(name.compare(0, prefix.size(), prefix), 0) << name;
+            EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", prefix.size()),
+                      std::string::npos)
+                << name;
+            EXPECT_TRUE(letters.insert(name.substr(prefix.size())).second) << name << " tried again";
+        }
+        EXPECT_EQ(letters.size(), 99U);
+    }
+    if (!runs_are_laid_out_anew()) {
+        GTEST_SKIP() << "each run's stack lies where the last one's did here, and so do its names";
+    }
+    // Of 36 to the sixth names, two runs of 99 share one about once in
+    // 200,000 pairs of runs.
+    std::vector<std::string> both;
+    std::set_intersection(runs[0].begin(), runs[0].end(), runs[1].begin(), runs[1].end(),
+                          std::back_inserter(both));
+    EXPECT_TRUE(both.empty()) << both.size() << " names tried by both runs, the first " << both.front();
+}
+
 TEST(ProgramOutput, WhatComesAfterTheRenameIsReportedWithTheNewPageInPlace)
 {
     struct Case {
@@ -836,7 +908,7 @@ TEST(ProgramOutput, WhatComesAfterTheRenameIsReportedWithTheNewPageInPlace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Replacing run = replace_yesterdays_screen(c.fault);
+        const Replacing run = replace_yesterdays_screen({c.fault});
         EXPECT_EQ(run.result.status, c.status);
         EXPECT_EQ(run.result.err, c.err.empty() ? "" : "soldek: " + run.file + ": " + c.err + "\n");
         EXPECT_EQ(read_file_bytes(run.file), page_of("ANSI"));
@@ -951,6 +1023,67 @@ TEST(ProgramOutput, AReadOnlyFileSystemLeavesYesterdaysScreen)
     EXPECT_EQ(result->out, "status 1\nyesterday\nCAL.ANS\n");
     EXPECT_EQ(result->err,
               "soldek: " + file + ": cannot create a temporary file beside it: Read-only file system\n");
+}
+
+TEST(ProgramOutput, AFileInTheRootFolderGetsItsNewPageThere)
+{
+    // A board's screens at the top of a container's own root: the new page
+    // is made in "/", beside the file, and not in the working folder, here
+    // another file system, over which it could not be renamed.
+    if (emulated()) {
+        GTEST_SKIP() << "the program runs under an emulator, which a root of its own does not hold";
+    }
+    const std::string root = make_temp_dir();
+    // A root in memory with the system's /usr, for the program's libraries
+    // and the shell, and its /proc.
+    const std::string script =
+        "mount -t tmpfs none " + shell_quoted(root) + " && cd " + shell_quoted(root) +
+        " && mkdir proc usr work && mount --rbind /proc proc && mount --rbind /usr usr && ln -s usr/bin bin "
+        "&& ln -s usr/lib lib && "
+        "ln -s usr/lib64 lib64 && cp " +
+        shell_quoted(soldek_binary) +
+        " soldek && echo yesterday > CAL.ANS && mount -t tmpfs none work && chroot . /bin/sh -c "
+        "'cd /work && /soldek ANSI -o /CAL.ANS" +
+        on_a_date + "; echo status $?; ls -A / /work; cat /CAL.ANS'";
+    const ProgramResult result =
+        run_shell(unshare_mount() + " --propagation private sh -c " + shell_quoted(script));
+    if (result.out.compare(0, 7, "status ") != 0) {
+        GTEST_SKIP() << "no root of its own can be made here (" << no_user_namespace << "): " << result.err;
+    }
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "status 0\n/:\nCAL.ANS\nbin\nlib\nlib64\nproc\nsoldek\nusr\nwork\n\n/work:\n" +
+                              page_of("ANSI"));
+}
+
+TEST(ProgramOutput, ALinkThatNamesAFileOfAnotherFileSystemWhileTheProgramReadsItIsRefused)
+{
+    // Files of two file systems may have one number, as the first file of
+    // each new file system in memory has: the file the link's text leads to
+    // is the one the name reaches only where their file systems agree too.
+    const std::string dir = make_temp_dir();
+    ASSERT_EQ(mkdir((dir + "/a").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/b").c_str(), 0755), 0);
+    const std::string name = dir + "/CAL.ANS";
+    ASSERT_EQ(symlink("a/CAL", name.c_str()), 0);
+    const std::string script =
+        "cd " + shell_quoted(dir) +
+        " && mount -t tmpfs none a && mount -t tmpfs none b && echo yesterday > a/CAL && "
+        "echo precious > b/CAL && stat -c %i a/CAL b/CAL && " +
+        program_with(soldek_binary, {"SOLDEK_TEST_FLIP_LINK=a/CAL:b/CAL"}) + " ANSI -o " +
+        shell_quoted(name) + on_a_date + "; echo status $?; cat a/CAL b/CAL";
+    const ProgramResult result =
+        run_shell(unshare_mount() + " --propagation private sh -c " + shell_quoted(script));
+    std::istringstream lines(result.out);
+    std::string a_number;
+    std::string b_number;
+    if (!std::getline(lines, a_number) || !std::getline(lines, b_number)) {
+        GTEST_SKIP() << no_file_system_here;
+    }
+    if (a_number != b_number) {
+        GTEST_SKIP() << "this system numbers the files of its file systems in memory apart";
+    }
+    EXPECT_EQ(result.out.substr(a_number.size() + b_number.size() + 2), "status 1\nyesterday\nprecious\n");
+    EXPECT_EQ(result.err, "soldek: " + name + ": cannot follow its links to the file they name\n");
 }
 
 // Whether the FUSE file system of the tests can be mounted here; why not
