@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -94,6 +96,52 @@ TEST(Replace, ANameAsLongAsTheFolderAllowsIsReplacedToo)
     }
 }
 
+// A new folder whose path, its closing '/' included, is length bytes long:
+// folders below a new temporary folder.
+std::string folder_of_length(std::size_t length)
+{
+    std::string folder = make_temp_dir();
+    while (folder.size() + 1 < length) {
+        const std::size_t room = length - 1 - folder.size(); // for "/<name>" each
+        std::size_t name = std::min<std::size_t>(200, room - 1);
+        if (room - 1 - name == 1) {
+            --name; // leaves room for one more folder
+        }
+        folder.push_back('/');
+        folder.append(name, 'd');
+        if (mkdir(folder.c_str(), 0755) != 0) {
+            throw std::runtime_error("cannot make " + folder);
+        }
+    }
+    return folder + "/";
+}
+
+TEST(Replace, NearTheLongestPathTheNewPageIsNamedAfterTheProgramOrCannotBeMade)
+{
+    // Linux takes paths of up to 4095 bytes. Past them, ".<name>.xxxxxx"
+    // gives way to ".soldek.xxxxxx"; past that too, the run fails for the
+    // name's length, and the file stays as it was.
+    struct Case {
+        std::size_t folder; // the folder's length, its '/' included
+        const char* name;
+        bool done;
+    };
+    for (const Case& c : {Case{4080, "LONGER.ANS", true}, Case{4090, "A", false}}) {
+        const std::string folder = folder_of_length(c.folder);
+        const std::string file = folder + c.name;
+        write_file(file, "yesterday");
+        const Replaced replaced = replace_with(file, "today");
+        EXPECT_EQ(replaced.done, c.done) << file.size() << ": " << replaced.err;
+        EXPECT_EQ(replaced.err, c.done
+                                    ? ""
+                                    : "soldek: " + file +
+                                          ": cannot create a temporary file beside it: File name too long\n")
+            << file.size();
+        EXPECT_EQ(read_file_bytes(file), c.done ? "today" : "yesterday") << file.size();
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{c.name}) << file.size();
+    }
+}
+
 TEST(Replace, AnExistingFileKeepsItsPermissionBits)
 {
     const WithUmask umask_for_the_test(077);
@@ -123,6 +171,9 @@ TEST(Replace, ALinkStaysAndTheFileItNamesIsReplaced)
         {"an absolute link", "@/boards/CAL.ANS", "boards/CAL.ANS", true},
         {"a relative link", "../boards/CAL.ANS", "boards/CAL.ANS", true},
         {"a link to a link", "second", "boards/CAL.ANS", true},
+        // Each link's text is read from the folder of that link: ALIAS.ANS's
+        // "CAL.ANS" is the file beside it, not a CAL.ANS beside the name.
+        {"a link to a link in another folder", "../boards/ALIAS.ANS", "boards/CAL.ANS", true},
         {"a link to a file not there yet", "../boards/NEW.ANS", "boards/NEW.ANS", false},
     };
     for (const Case& c : cases) {
@@ -131,6 +182,7 @@ TEST(Replace, ALinkStaysAndTheFileItNamesIsReplaced)
         ASSERT_EQ(mkdir((root + "/links").c_str(), 0755), 0);
         write_file(root + "/boards/CAL.ANS", "yesterday");
         ASSERT_EQ(symlink("../boards/CAL.ANS", (root + "/links/second").c_str()), 0);
+        ASSERT_EQ(symlink("CAL.ANS", (root + "/boards/ALIAS.ANS").c_str()), 0);
         std::string text = c.link;
         if (text[0] == '@') {
             text = root + text.substr(1);
@@ -145,7 +197,8 @@ TEST(Replace, ALinkStaysAndTheFileItNamesIsReplaced)
         EXPECT_EQ(std::string(target), text) << c.what << ": the link stays";
         EXPECT_EQ(names_in(root + "/links"), (std::vector<std::string>{"CAL.ANS", "second"})) << c.what;
         const std::vector<std::string> boards =
-            c.exists ? std::vector<std::string>{"CAL.ANS"} : std::vector<std::string>{"CAL.ANS", "NEW.ANS"};
+            c.exists ? std::vector<std::string>{"ALIAS.ANS", "CAL.ANS"}
+                     : std::vector<std::string>{"ALIAS.ANS", "CAL.ANS", "NEW.ANS"};
         EXPECT_EQ(names_in(root + "/boards"), boards) << c.what;
     }
 }

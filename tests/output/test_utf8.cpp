@@ -118,6 +118,43 @@ TEST_F(Utf8, ThePageIsTheAnsiPageForATerminal)
     }
 }
 
+TEST_F(Utf8, TheLongestPageOfAnyImageIsWrittenWhole)
+{
+    // The most an image can ask of the writers: all 25 rows of 80 cells,
+    // each with a colour sequence of twelve bytes, the longest there is
+    // (bright and blinking after the default, then normal blinking and
+    // bright by turns, each of which the other reaches only through a
+    // reset), and a character of three bytes in UTF-8: 30,133 bytes for the
+    // terminal. A page buffer too small for it fails here under the
+    // sanitizers.
+    static ScreenImage image;
+    std::string row_board;
+    std::string row_terminal;
+    for (int c = 0; c < screen_columns; ++c) {
+        const std::uint8_t attribute = c == 0 ? 0xFF : c % 2 == 1 ? 0xF7 : 0x7F;
+        for (auto& row : image.cells) {
+            row[c] = {0xDB, attribute};
+        }
+        const std::string sequence = c == 0       ? "\x1B[1;5;37;47m"
+                                     : c % 2 == 1 ? "\x1B[0;5;37;47m"
+                                                  : "\x1B[0;1;37;47m";
+        row_board += sequence + "\xDB";
+        row_terminal += sequence + "\u2588";
+    }
+    std::string board = "\x1B[0m\x1B[2J";
+    std::string terminal = "\x1B[0m";
+    for (int r = 0; r < screen_rows; ++r) {
+        board += row_board + "\x1B[0m\r\n";
+        terminal += row_terminal + "\x1B[0m\n";
+    }
+    board += "\x1B[0m";
+    terminal += "\x1B[0m";
+    ASSERT_EQ(terminal.size(), 30133U);
+    plain_output = 0;
+    EXPECT_EQ(captured([](std::FILE* out) { write_rows(image, 25, 80, out); }), board);
+    EXPECT_EQ(captured([](std::FILE* out) { write_utf8(image, 25, 80, out); }), terminal);
+}
+
 TEST_F(Utf8, HeaderLinesAreConvertedToo)
 {
     if (!iconv_has_cp437()) {
