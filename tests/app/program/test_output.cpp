@@ -879,7 +879,8 @@ TEST(ProgramOutput, EveryNameTriedForTheNewPageIsNew)
         }
         EXPECT_EQ(letters.size(), 99U);
     }
-    if (!runs_are_laid_out_anew()) {
+    if (emulated() || !runs_are_laid_out_anew()) {
+        // An emulator lays out the program it runs alike each time.
         GTEST_SKIP() << "each run's stack lies where the last one's did here, and so do its names";
     }
     // Of 36 to the sixth names, two runs of 99 share one about once in
