@@ -1078,7 +1078,7 @@ TEST(ProgramOutput, ALinkThatNamesAFileOfAnotherFileSystemWhileTheProgramReadsIt
     std::string a_number;
     std::string b_number;
     if (!std::getline(lines, a_number) || !std::getline(lines, b_number)) {
-        GTEST_SKIP() << no_file_system_here;
+        GTEST_SKIP() << no_file_system_here << ": " << result.err;
     }
     if (a_number != b_number) {
         GTEST_SKIP() << "this system numbers the files of its file systems in memory apart";
