@@ -48,11 +48,12 @@ wineserver -p
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 wineboot --init >/dev/null 2>&1
 
-# Builds the small Windows program tests/windows/NAME.cpp, a fixture of the
-# checks below, as $work/NAME.exe.
+# The fixtures of the checks below are built with the program's warnings,
+# as errors.
+fixture_flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror -O2)
+# Builds the small Windows program tests/windows/NAME.cpp as $work/NAME.exe.
 fixture() { # name[, libraries...]
-  x86_64-w64-mingw32-g++-posix -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror \
-    -O2 -static -o "$work/$1.exe" "tests/windows/$1.cpp" "${@:2}"
+  x86_64-w64-mingw32-g++-posix "${fixture_flags[@]}" -static -o "$work/$1.exe" "tests/windows/$1.cpp" "${@:2}"
 }
 
 # Now and then Wine ends a run with status 1 before the program has
@@ -369,6 +370,10 @@ refused() { # status, standard output file, standard error file, expected standa
 
 # Whether the display folder holds CAL.OUT alone, as before a refused run:
 # nothing made, no temporary file left.
+# The file as the check left it before the run, "yesterday".
+kept_yesterday() { # file
+  [ "$(cat "$1")" = $'yesterday\r' ] || { echo "  $1 was changed"; return 1; }
+}
 display_untouched() {
   [ "$(ls -A "$work/display")" = CAL.OUT ] || { echo "  left beside CAL.OUT: $(ls -A "$work/display")"; return 1; }
 }
@@ -377,10 +382,9 @@ display_untouched() {
 # Linux library loaded into the program's process, or into the Wine server
 # (which opens and makes the files of every Windows program), started anew
 # with the faults named and once more without any after the run.
-g++ -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror -O2 -shared -fPIC \
-  -o "$work/wine_faults.so" tests/windows/wine_faults.cpp -ldl
+g++ "${fixture_flags[@]}" -shared -fPIC -o "$work/wine_faults.so" tests/windows/wine_faults.cpp -ldl
 serve_with() { # [NAME=VALUE...], the faults (none: a server without the library)
-  wineserver -k
+  wineserver -k 2>/dev/null || true
   wineserver -w
   if [ $# -gt 0 ]; then
     env "$@" LD_PRELOAD="$work/wine_faults.so" wineserver -p
@@ -407,7 +411,7 @@ output_past_taken() { # how many names are taken
       >"$work/output.out" 2>"$work/output.err" || run_status=$?
     refused "$run_status" "$work/output.out" "$work/output.err" \
       "soldek: $name: cannot create a temporary file beside it: File exists" || status=1
-    [ "$(cat "$work/taken/CAL.OUT")" = $'yesterday\r' ] || { echo "  the file was changed"; status=1; }
+    kept_yesterday "$work/taken/CAL.OUT" || status=1
     [ "$(ls -A "$work/taken")" = CAL.OUT ] || { echo "  left beside it: $(ls -A "$work/taken")"; status=1; }
   fi
   serve_with
@@ -505,7 +509,7 @@ output_cut_short() {
     echo "  exit status $status (expected 1); standard output $(wc -c <"$work/output.out") bytes; standard error: $(head -c 300 "$work/output.err")"
     return 1
   fi
-  [ "$(cat "$work/display/CAL.OUT")" = $'yesterday\r' ] || { echo "  the file was changed"; return 1; }
+  kept_yesterday "$work/display/CAL.OUT" || return 1
   display_untouched
 }
 compare_check "--output of a page that cannot be written whole fails with status 1 and leaves the file" output_cut_short
@@ -521,7 +525,7 @@ output_unsynced() {
     >"$work/output.out" 2>"$work/output.err" || status=$?
   refused "$status" "$work/output.out" "$work/output.err" \
     "soldek: $name: cannot flush the page to the disk: Input/output error" || return 1
-  [ "$(cat "$work/display/CAL.OUT")" = $'yesterday\r' ] || { echo "  the file was changed"; return 1; }
+  kept_yesterday "$work/display/CAL.OUT" || return 1
   display_untouched
 }
 compare_check "--output of a page that cannot be synced to the disk fails with status 1 and leaves the file" \
@@ -778,9 +782,7 @@ compare_run "an unreadable SOLDEK.CFG is as if there were none" 0 unreadable_lin
 # shellcheck disable=SC2016 # expanded by that sh
 compare_check "an unreadable SOLDEK.CFG is not read" sh -c '! grep -q "Black Cat BBS" "$1"' sh "$work/compare.candidate"
 if [ "$(id -u)" = 0 ]; then
-  wineserver -k 2>/dev/null || true
-  wineserver -w
-  wineserver -p
+  serve_with
 fi
 
 # A SOLDEK.CFG that cannot be opened, as on a share that fails, fails the
@@ -821,7 +823,7 @@ output_held() {
   run_while_held alone "$page" TEXT --date 2024-02-29 --output "$(windows_path "$page")" || return 1
   refused "$(cat "$work/held.status")" "$work/held.out" "$work/held.err" \
     "soldek: $(windows_path "$page"): cannot rename the new page over it: Permission denied" || return 1
-  [ "$(cat "$page")" = $'yesterday\r' ] || { echo "  the page was changed"; return 1; }
+  kept_yesterday "$page" || return 1
   [ "$(ls -A "$work/held-page")" = CAL.OUT ] || { echo "  left beside it: $(ls -A "$work/held-page")"; return 1; }
 }
 compare_check "--output over a page another program holds fails with status 1 and leaves it" output_held

@@ -967,6 +967,13 @@ TEST(ProgramOutput, AFolderThatCannotBeWrittenToLeavesYesterdaysScreen)
 const std::string no_file_system_here =
     "no file system of its own can be mounted here (" + no_user_namespace + ")";
 
+// The command that runs script in a mount namespace of its own, whose
+// mounts reach no other.
+std::string in_a_mount_namespace(const std::string& script)
+{
+    return unshare_mount() + " --propagation private sh -c " + shell_quoted(script);
+}
+
 // Runs script with a file system of size in memory mounted on dir, in a
 // mount namespace of its own (root makes one directly, anyone else inside
 // a user namespace of their own). Root in a chroot, where / is no mount
@@ -975,10 +982,9 @@ const std::string no_file_system_here =
 std::optional<ProgramResult> on_a_file_system_of_its_own(const std::string& dir, const std::string& size,
                                                          const std::string& script)
 {
-    const std::string in_a_namespace = unshare_mount() + " --propagation private sh -c ";
     const std::string mount = "mount -t tmpfs -o size=" + size + " none " + shell_quoted(dir);
-    if (run_shell(in_a_namespace + shell_quoted(mount)).status == 0) {
-        return run_shell(in_a_namespace + shell_quoted(mount + " && " + script));
+    if (run_shell(in_a_mount_namespace(mount)).status == 0) {
+        return run_shell(in_a_mount_namespace(mount + " && " + script));
     }
     if (geteuid() == 0 && run_shell(mount).status == 0) {
         const ProgramResult result = run_shell(script);
@@ -1046,8 +1052,7 @@ TEST(ProgramOutput, AFileInTheRootFolderGetsItsNewPageThere)
         " soldek && echo yesterday > CAL.ANS && mount -t tmpfs none work && chroot . /bin/sh -c "
         "'cd /work && /soldek ANSI -o /CAL.ANS" +
         on_a_date + "; echo status $?; ls -A / /work; cat /CAL.ANS'";
-    const ProgramResult result =
-        run_shell(unshare_mount() + " --propagation private sh -c " + shell_quoted(script));
+    const ProgramResult result = run_shell(in_a_mount_namespace(script));
     if (result.out.compare(0, 7, "status ") != 0) {
         GTEST_SKIP() << "no root of its own can be made here (" << no_user_namespace << "): " << result.err;
     }
@@ -1072,8 +1077,7 @@ TEST(ProgramOutput, ALinkThatNamesAFileOfAnotherFileSystemWhileTheProgramReadsIt
         "echo precious > b/CAL && stat -c %i a/CAL b/CAL && " +
         program_with(soldek_binary, {"SOLDEK_TEST_FLIP_LINK=a/CAL:b/CAL"}) + " ANSI -o " +
         shell_quoted(name) + on_a_date + "; echo status $?; cat a/CAL b/CAL";
-    const ProgramResult result =
-        run_shell(unshare_mount() + " --propagation private sh -c " + shell_quoted(script));
+    const ProgramResult result = run_shell(in_a_mount_namespace(script));
     std::istringstream lines(result.out);
     std::string a_number;
     std::string b_number;
