@@ -73,9 +73,18 @@ const char* own_path_from_start(const char* started_as, char (&buffer)[path_capa
     return realpath(started_as, buffer);
 }
 
+// The C library reads the zone's file at its first conversion. Where it
+// cannot (no memory, no descriptor left, an I/O error), it gives UTC's time
+// as if all were well, and only errno tells: for a board east of UTC the
+// nightly run would draw yesterday. A zone it does not know gives UTC too,
+// on purpose (ENOENT): that is no failure here.
 bool local_time(std::time_t now, std::tm& local)
 {
-    return localtime_r(&now, &local) != nullptr;
+    errno = 0;
+    if (localtime_r(&now, &local) == nullptr) {
+        return false;
+    }
+    return errno != ENOMEM && errno != EMFILE && errno != ENFILE && errno != EIO;
 }
 
 const char* own_path(char (&buffer)[path_capacity])

@@ -243,15 +243,16 @@ bool take_over(const struct stat& existing)
 }
 
 // Syncs the folder, so that the rename itself is on the disk. A folder that
-// cannot be opened for reading (one that may only be written to) or that
-// has nothing to sync is left as it is.
+// this user may not open for reading (one that may only be written to) or
+// that has nothing to sync is left as it is; one that fails to open for
+// another reason is not synced, and that is said.
 bool sync_folder()
 {
     *copy_folder(scratch) = '\0';
     const int directory =
         open(replacement.folder_length == 0 ? "." : scratch, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) {
-        return true;
+        return errno == EACCES || refuse("replaced, but cannot sync its folder", errno);
     }
     const bool synced = fsync(directory) == 0 || errno == EINVAL;
     const int error = errno;

@@ -4,8 +4,9 @@
 // closed (with EIO, or with ENOSPC for "close-full", as a share over its
 // quota); one whose name holds "sync-fails" fails fsync; one whose name
 // holds "chmod-fails" refuses a change of its permissions, as a share
-// without Unix permissions does. Anything else behaves. `faulty_fs -s MOUNTPOINT`, unmounted with fusermount3
-// -u.
+// without Unix permissions does; one whose name holds "read-fails" cannot
+// be read, as a failing disk. Anything else behaves.
+// `faulty_fs -s MOUNTPOINT`, unmounted with fusermount3 -u.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 
@@ -94,6 +95,9 @@ int read_file(const char* path, char* buffer, std::size_t size, off_t offset, fu
     const File* file = find(path);
     if (file == nullptr) {
         return -ENOENT;
+    }
+    if (named(path, "read-fails")) {
+        return -EIO;
     }
     const auto at = static_cast<std::size_t>(offset);
     if (at >= file->data.size()) {

@@ -35,6 +35,8 @@
 //   SOLDEK_TEST_FAIL_FOLDER_FSYNC=<error>  fsync of a folder fails so; the
 //                                      name EINVAL gives EINVAL, as a file
 //                                      system that cannot sync a folder.
+//   SOLDEK_TEST_FAIL_FOLDER_OPEN=<error>  opening a folder (O_DIRECTORY)
+//                                      fails so.
 //   SOLDEK_TEST_TAKEN_TEMPORARIES=<n>  the first n files created with O_EXCL
 //                                      fail with EEXIST, as names taken.
 //   SOLDEK_TEST_TAKEN_LOG=<file>       the names of those files are added
@@ -412,6 +414,10 @@ int open_with(const char* real_name, const char* path, int flags, mode_t mode)
     }
     if (const int error =
             faulty_config(path) && (flags & O_PATH) == 0 ? fault("SOLDEK_TEST_FAIL_CONFIG_READ_OPEN") : 0) {
+        errno = error;
+        return -1;
+    }
+    if (const int error = (flags & O_DIRECTORY) != 0 ? fault("SOLDEK_TEST_FAIL_FOLDER_OPEN") : 0) {
         errno = error;
         return -1;
     }

@@ -1,6 +1,7 @@
 // The real program and its clock, set by the tests' preloaded library: the
 // page of today is the page of its date, and a clock that gives no date
-// gives no page.
+// gives no page, nor does a time zone that cannot be read.
+#include "app/program/faulty_share.hpp"
 #include "support/capture.hpp"
 #include "support/run_program.hpp"
 
@@ -86,6 +87,59 @@ TEST(ProgramClock, AClockWithoutADateGivesNoPage)
         EXPECT_EQ(to_file.status, 1) << c.what;
         EXPECT_EQ(read_file_bytes(file), "yesterday") << c.what;
     }
+}
+
+// A zone file as the system keeps them, of one offset: 13 hours east of
+// UTC, so that noon in UTC is already the next day there.
+std::string zone_file_13_hours_east()
+{
+    std::string zone = "TZif";
+    zone += std::string(16, '\0');           // version 1, reserved
+    const int counts[] = {0, 0, 0, 0, 1, 4}; // one type, 4 bytes of names
+    for (const int count : counts) {
+        zone += std::string(3, '\0') + static_cast<char>(count);
+    }
+    zone += std::string("\x00\x00\xb6\xd0", 4); // 46800 s east
+    zone += std::string("\x00\x00", 2);         // no summer time, name at 0
+    zone += std::string("+13\0", 4);
+    return zone;
+}
+
+// The C library falls back on UTC when it cannot read the zone's file; the
+// board's date is then not known, and a page of UTC's date would be
+// yesterday's east of it. A zone the system does not know is UTC, as with
+// date(1).
+TEST(ProgramClock, AZoneFileThatCannotBeReadGivesNoPage)
+{
+    if (const std::string why_not = fuse_unavailable(); !why_not.empty()) {
+        GTEST_SKIP() << why_not;
+    }
+    const FaultyShare share;
+    ASSERT_TRUE(share.mounted());
+    write_file(share.path() + "/zone", zone_file_13_hours_east());
+    write_file(share.path() + "/zone-read-fails", zone_file_13_hours_east());
+    const std::string next_day = run_shell(program_command(soldek_binary) + " TEXT --date 1994-12-22").out;
+    const std::string utc_day = run_shell(program_command(soldek_binary) + " TEXT --date 1994-12-21").out;
+    const auto at_noon_in = [&](const std::string& zone) {
+        return program_at_noon(soldek_binary, "1994-12-21", {"TZ=" + share.path() + "/" + zone});
+    };
+
+    const ProgramResult read = run_shell(at_noon_in("zone") + " TEXT");
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_TRUE(read.out == next_day) << "the zone's date";
+    const ProgramResult unknown = run_shell(at_noon_in("no-such-zone") + " TEXT");
+    EXPECT_EQ(unknown.status, 0) << unknown.err;
+    EXPECT_TRUE(unknown.out == utc_day) << "UTC's date";
+
+    const ProgramResult failed = run_shell(at_noon_in("zone-read-fails") + " TEXT");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err, "soldek: cannot read today's local date from the system clock\n");
+    const std::string file = make_temp_dir() + "/CAL.ANS";
+    write_file(file, "yesterday");
+    const ProgramResult to_file = run_shell(at_noon_in("zone-read-fails") + " ANSI -o " + shell_quoted(file));
+    EXPECT_EQ(to_file.status, 1);
+    EXPECT_EQ(read_file_bytes(file), "yesterday");
 }
 
 TEST(ProgramClock, WithThePreloadedLibraryAndNoClockSetTheRunSeesTheRealDate)

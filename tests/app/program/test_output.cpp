@@ -2,6 +2,7 @@
 // reads yesterday's screen or today's, never an empty or a partial one, and
 // a failed run leaves yesterday's screen as it was and says why.
 #include "app/program/common.hpp"
+#include "app/program/faulty_share.hpp"
 #include "support/capture.hpp"
 #include "support/run_program.hpp"
 
@@ -906,6 +907,12 @@ TEST(ProgramOutput, WhatComesAfterTheRenameIsReportedWithTheNewPageInPlace)
         {"a file system that cannot sync a folder", "SOLDEK_TEST_FAIL_FOLDER_FSYNC=EINVAL", 0, ""},
         {"a folder that fails its sync", "SOLDEK_TEST_FAIL_FOLDER_FSYNC=EIO", 1,
          "replaced, but cannot sync its folder: Input/output error"},
+        // Only one that this user may not read is left unsynced without a word.
+        {"a folder this user may not read", "SOLDEK_TEST_FAIL_FOLDER_OPEN=EACCES", 0, ""},
+        {"a folder that fails to open", "SOLDEK_TEST_FAIL_FOLDER_OPEN=EIO", 1,
+         "replaced, but cannot sync its folder: Input/output error"},
+        {"no descriptor left to open the folder", "SOLDEK_TEST_FAIL_FOLDER_OPEN=EMFILE", 1,
+         "replaced, but cannot sync its folder: Too many open files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1090,73 +1097,6 @@ TEST(ProgramOutput, ALinkThatNamesAFileOfAnotherFileSystemWhileTheProgramReadsIt
     EXPECT_EQ(result.out.substr(a_number.size() + b_number.size() + 2), "status 1\nyesterday\nprecious\n");
     EXPECT_EQ(result.err, "soldek: " + name + ": cannot follow its links to the file they name\n");
 }
-
-// Whether the FUSE file system of the tests can be mounted here; why not
-// when it cannot.
-std::string fuse_unavailable()
-{
-#if !defined(SOLDEK_FAULTY_FS)
-    return "libfuse3 was not found when the tests were built (Debian packages fuse3, libfuse3-dev)";
-#else
-    if (emulated()) {
-        return "the file system is built for the emulated target";
-    }
-    if (access("/dev/fuse", R_OK | W_OK) != 0) {
-        return "/dev/fuse cannot be opened by this user";
-    }
-    if (in_a_user_namespace()) {
-        // Where the system lets such a namespace mount it, it is tried.
-        const std::string probe = make_temp_dir();
-        if (run_shell(shell_quoted(SOLDEK_FAULTY_FS) + " -s " + shell_quoted(probe) + " 2>/dev/null && (" +
-                      "fusermount3 -u -z " + shell_quoted(probe) + " 2>/dev/null || umount -l " +
-                      shell_quoted(probe) + ")")
-                .status != 0) {
-            return "in a user namespace of its own, the tests' file system cannot be mounted here";
-        }
-    }
-    if (!have_command("fusermount3")) {
-        return "fusermount3 is not installed (Debian package fuse3)";
-    }
-    return "";
-#endif
-}
-
-// The tests' FUSE file system mounted on a new folder, for the span of a test.
-class FaultyShare {
-public:
-    FaultyShare() : mount_point_(make_temp_dir())
-    {
-#if defined(SOLDEK_FAULTY_FS)
-        const ProgramResult mounted =
-            run_shell(shell_quoted(SOLDEK_FAULTY_FS) + " -s " + shell_quoted(mount_point_));
-        mounted_ = mounted.status == 0;
-        EXPECT_TRUE(mounted_) << "cannot mount the FUSE file system: " << mounted.err;
-#endif
-    }
-    ~FaultyShare()
-    {
-        if (mounted_) {
-            // Lazily, so a file the program left open cannot keep it; umount
-            // where fusermount3 finds no mount table to read.
-            run_shell("fusermount3 -u -z " + shell_quoted(mount_point_) + " 2>/dev/null || umount -l " +
-                      shell_quoted(mount_point_));
-        }
-    }
-    FaultyShare(const FaultyShare&) = delete;
-    FaultyShare& operator=(const FaultyShare&) = delete;
-    const std::string& path() const
-    {
-        return mount_point_;
-    }
-    bool mounted() const
-    {
-        return mounted_;
-    }
-
-private:
-    std::string mount_point_;
-    bool mounted_ = false;
-};
 
 TEST(ProgramOutput, AShareThatFailsOnlyAtTheCloseOrTheSyncLeavesYesterdaysScreen)
 {
