@@ -207,6 +207,23 @@ verify_units() {
 }
 check "systemd-analyze verify accepts the example units" verify_units
 
+# The timer's times, in zones whose summer time begins at midnight
+# (Havana, Beirut, Santiago), at one (London) and at two (New York): each
+# day of a year has a run.
+every_day_has_a_run() {
+  local when zone days
+  when=$(sed -n 's/^OnCalendar=//p' "$units/soldek-refresh.timer")
+  for zone in America/Havana Asia/Beirut America/Santiago Europe/London America/New_York; do
+    days=$(TZ=$zone systemd-analyze calendar --base-time='2026-12-31 12:00' --iterations=800 "$when" |
+      sed -n 's/.*\(Next elapse\|Iter\. #[0-9]*\): [A-Z][a-z]* \(2027-[0-9-]*\) .*/\2/p' | sort -u | wc -l)
+    if [ "$days" != 365 ]; then
+      echo "  $zone: runs on $days of the 365 days of 2027"
+      return 1
+    fi
+  done
+}
+check "the timer runs on every day of a year, also where summer time begins at midnight" every_day_has_a_run
+
 # Whether the screens in the display folder are the pages of today, drawn
 # as the same environment draws them; a run across midnight is repeated.
 todays_pages() { # command that writes CAL.ANS and CAL.PCB...

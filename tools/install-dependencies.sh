@@ -22,7 +22,7 @@ windows_tools="g++-mingw-w64-x86-64 groff-base zip"
 windows="$build $windows_tools"
 ci="$test $packaging_tools faketime
   clang libclang-rt-14-dev clang-tidy clang-format cppcheck shellcheck
-  lintian systemd man-db
+  lintian systemd tzdata man-db
   $windows_tools wine wine64
   valgrind time ncal libbenchmark-dev
   qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu googletest"
