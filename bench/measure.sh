@@ -92,8 +92,16 @@ measured() { # current|empty, tool and its options..., --, [NAME=VALUE...] comma
   fi
 }
 instructions() { # current|empty, [NAME=VALUE...] command...
-  measured "$1" "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null -- "${@:2}" 2>&1 >"$work/out" |
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+  local count
+  count=$(measured "$1" "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null -- "${@:2}" 2>&1 >"$work/out" |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+  # No count (a failed run, or valgrind told to be quiet) is no figure,
+  # rather than 0.
+  if ! [[ $count =~ ^[0-9]+$ ]]; then
+    echo "FAILED: callgrind counted no instructions for ${*:2} ($1 environment)" >&2
+    exit 1
+  fi
+  echo "$count"
 }
 writes() { # [NAME=VALUE...] command...
   measured current strace -f -qq -e trace=write,writev -o "$work/trace" -- "$@" >"$work/out"

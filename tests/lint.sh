@@ -40,9 +40,9 @@ cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c
   --error-exitcode=1 --inline-suppr --quiet -I src src || status=1
 
 echo "man page"
-warnings=$(groff -man -ww -z docs/soldek.1 2>&1)
-if [ -n "$warnings" ]; then
-  echo "$warnings"
+# A groff that fails, or is missing, says why too.
+if ! warnings=$(groff -man -ww -z docs/soldek.1 2>&1) || [ -n "$warnings" ]; then
+  echo "${warnings:-groff failed and said nothing}"
   status=1
 fi
 

@@ -90,7 +90,8 @@ TMPDIR=$work lintian --pedantic --display-info --fail-on error,warning "$deb" >"
 grep -v 'running with root privileges is not recommended' "$work/lintian" | sed 's/^/  lintian: /' || true
 check "lintian reports no error and no warning" test "$lintian_status" -eq 0
 check "the package is for $architecture" test "$(dpkg-deb -f "$deb" Architecture)" = "$architecture"
-check "the package holds no configuration file in /etc" sh -c "! dpkg-deb -c '$deb' | grep -q '\\./etc/'"
+dpkg-deb -c "$deb" >"$work/contents"
+check "the package holds no configuration file in /etc" sh -c "! grep -q '\\./etc/' '$work/contents'"
 
 unpacked=$work/unpacked
 dpkg-deb -x "$deb" "$unpacked"
@@ -101,8 +102,8 @@ check "the packaged binary is stripped" sh -c "! grep -q '\\.symtab' '$work/elf'
 check "the packaged binary is a position-independent executable" grep -q 'DYN (Position-Independent' "$work/elf"
 check "the packaged binary binds now, with full RELRO" \
   sh -c "grep -q 'FLAGS.*BIND_NOW' '$work/elf' && grep -q GNU_RELRO '$work/elf'"
-check "the packaged binary has the stack protector and fortified calls" \
-  sh -c "grep -q __stack_chk_fail '$work/symbols' && grep -q '_chk@' '$work/symbols'"
+check "the packaged binary has the stack protector" grep -q __stack_chk_fail "$work/symbols"
+check "the packaged binary has fortified calls" grep -q '__[a-z_]*_chk@' "$work/symbols"
 check "the packaged binary loads no C++ runtime" sh -c "! grep -E 'NEEDED.*(libstdc\\+\\+|libgcc_s)' '$work/elf'"
 # The C library the package asks for must have every symbol version the
 # program needs.
@@ -142,7 +143,8 @@ packaged() { "${emulator[@]}" "$program" "$@"; }
 draws_reference() { packaged TEXT --date 1994-12-21 | cmp -s - tests/data/golden/1994-12-21-header.txt; }
 check "the packaged program draws the reference page" draws_reference
 names_etc() { grep -qx 'When there is none, the header lines come from /etc/soldek.cfg.'; }
-check "the packaged program's --help names /etc/soldek.cfg" names_etc < <(packaged --help)
+packaged --help >"$work/packaged-help"
+check "the packaged program's --help names /etc/soldek.cfg" names_etc <"$work/packaged-help"
 rm -rf "$unpacked"
 
 if [ "$architecture" != "$(dpkg --print-architecture)" ]; then

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the work tree twice, in two clones in different folders (the
-# second's name with a space and a quote), some seconds apart, in two time
-# zones and locales, with the same SOURCE_DATE_EPOCH (the last commit's
-# time), and requires the program, the Debian package, SOLDEK.EXE (whose
-# header and version resource carry no time but that one) and the Windows
-# zip to come out byte-identical. The first clone's Windows build is made
+# second's name with a space and a quote), some seconds apart and the
+# second with its clock 400 days ahead, in two time zones and locales,
+# with the same SOURCE_DATE_EPOCH (the last commit's time), and requires
+# the program, the Debian package, SOLDEK.EXE (whose header and version
+# resource carry no time but that one) and the Windows zip to come out
+# byte-identical. The first clone's Windows build is made
 # once without SOURCE_DATE_EPOCH before, as in a folder built before. The
 # tree as it stands is what is built: the uncommitted changes to tracked
 # files and the untracked files that git does not ignore are carried into
@@ -51,17 +52,23 @@ for copy in first "$second"; do
   # Each build's umask, zone and locale: the second build's zone and locale
   # are others, and so is its zip's umask (not its package's: the Debian
   # package's ar members take the umask's modes, which dpkg does not read).
+  # The second build's clock is also 400 days ahead (another day, month
+  # and year), so that a date that leaks in is seen, not only a time.
   for preset in package package-windows; do
     if [ "$copy" = first ]; then
       setting=(022 UTC C.UTF-8)
+      clock=()
     elif [ "$preset" = package ]; then
       setting=(022 Pacific/Kiritimati C)
+      clock=(faketime -f +400d)
     else
       setting=(077 Pacific/Kiritimati C)
+      clock=(faketime -f +400d)
     fi
     # shellcheck disable=SC2016 # $1 and $@ are the inner shell's
     if ! (cd "$work/$copy" && sh -c 'umask "$1" && shift && exec "$@"' sh "${setting[0]}" \
-      env TZ="${setting[1]}" LC_ALL="${setting[2]}" cmake --workflow --preset "$preset" >"$work/$copy.log" 2>&1); then
+      env TZ="${setting[1]}" LC_ALL="${setting[2]}" FAKETIME_DONT_FAKE_MONOTONIC=1 "${clock[@]}" \
+      cmake --workflow --preset "$preset" >"$work/$copy.log" 2>&1); then
       tail -n 40 "$work/$copy.log"
       echo "FAILED: the $preset build in $copy"
       exit 1

@@ -27,6 +27,17 @@ if ! cmake --workflow --preset "$preset" >"$work/suite.log" 2>&1; then
   exit 1
 fi
 grep -E '^[0-9]+% tests passed' "$work/suite.log" | sed "s/^/$preset unit suite under qemu: /"
+# A build for this machine by mistake would be compared with itself.
+case $preset in
+aarch64) machine=AArch64 ;;
+armhf) machine=ARM ;;
+s390x) machine="IBM S/390" ;;
+esac
+built_for=$(readelf -h "build/$preset/soldek" | sed -n 's/^ *Machine: *//p')
+if [ "$built_for" != "${machine:-}" ]; then
+  echo "FAILED: build/$preset/soldek is for ${built_for:-no machine readelf knows}, not ${machine:-$preset}"
+  exit 1
+fi
 
 read -ra emulator <"build/$preset/tests/emulator.txt"
 mkdir -p "$work/native" "$work/cross"
