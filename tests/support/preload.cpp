@@ -12,6 +12,10 @@
 //                                      errno so, as a library wrapping the
 //                                      clock may after a file it could not
 //                                      open.
+//   SOLDEK_TEST_ZONE_ERRNO=<error>     localtime_r converts as it would and
+//                                      leaves errno so, as the C library
+//                                      does where it could not read the
+//                                      zone's file and took UTC instead.
 //   SOLDEK_TEST_FAIL_CLOSE=1           closing standard output fails with EIO
 //                                      after the real close, as on a network
 //                                      file system.
@@ -215,6 +219,15 @@ template <typename Time> Time clock_now(Time* out, const char* real_name)
         *out = now;
     }
     return now;
+}
+
+template <typename Time> struct tm* local_time_of(const Time* time, struct tm* out, const char* real_name)
+{
+    struct tm* local = next<struct tm* (*)(const Time*, struct tm*)>(real_name)(time, out);
+    if (const int left = fault("SOLDEK_TEST_ZONE_ERRNO"); left != 0) {
+        errno = left;
+    }
+    return local;
 }
 
 // Renames from to to, as another process would: errno stays as the program
@@ -498,6 +511,19 @@ std::int64_t clock_as_64(std::int64_t* out) __asm__("__time64");
 std::int64_t clock_as_64(std::int64_t* out)
 {
     return clock_now<std::int64_t>(out, "__time64");
+}
+
+// And both names of the conversion to the local time.
+struct tm* local_time_as_long(const long* time, struct tm* out) __asm__("localtime_r");
+struct tm* local_time_as_long(const long* time, struct tm* out)
+{
+    return local_time_of<long>(time, out, "localtime_r");
+}
+
+struct tm* local_time_as_64(const std::int64_t* time, struct tm* out) __asm__("__localtime64_r");
+struct tm* local_time_as_64(const std::int64_t* time, struct tm* out)
+{
+    return local_time_of<std::int64_t>(time, out, "__localtime64_r");
 }
 
 int open(const char* path, int flags, ...)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -45,16 +47,48 @@ TEST(ProgramClock, TheLastSecondOf1969IsADay)
     }
 }
 
-// Only -1 can be a failed clock: any other time is today, even where errno
-// is left as a failure would set it.
-TEST(ProgramClock, AStaleEoverflowDoesNotFailAClockThatGaveATime)
+// A zone file as the system keeps them, of one offset: 13 hours east of
+// UTC, so that noon in UTC is already the next day there.
+std::string zone_file_13_hours_east()
 {
-    const ProgramResult clock = run_shell(
-        program_at_noon(soldek_binary, "2024-02-29", {"SOLDEK_TEST_CLOCK_ERRNO=EOVERFLOW"}) + " TEXT");
-    const ProgramResult dated = run_shell(program_command(soldek_binary) + " TEXT --date 2024-02-29");
-    EXPECT_EQ(clock.status, 0) << clock.err;
-    EXPECT_EQ(clock.err, "");
-    EXPECT_TRUE(clock.out == dated.out);
+    std::string zone = "TZif";
+    zone += std::string(16, '\0');           // version 1, reserved
+    const int counts[] = {0, 0, 0, 0, 1, 4}; // one type, 4 bytes of names
+    for (const int count : counts) {
+        zone += std::string(3, '\0') + static_cast<char>(count);
+    }
+    zone += std::string("\x00\x00\xb6\xd0", 4); // 46800 s east
+    zone += std::string("\x00\x00", 2);         // no summer time, name at 0
+    zone += std::string("+13\0", 4);
+    return zone;
+}
+
+// Only -1 can be a failed clock: any other time is today, even where errno
+// is left as a failure would set it, of the clock or of the zone's file;
+// also where the C library, having read the zone, sets it no more.
+TEST(ProgramClock, AStaleErrnoDoesNotFailAClockThatGaveATime)
+{
+    const std::string zone = make_temp_dir() + "/zone";
+    write_file(zone, zone_file_13_hours_east());
+    struct Case {
+        std::vector<std::string> variables;
+        const char* date; // the page's
+    };
+    const Case cases[] = {
+        {{"SOLDEK_TEST_CLOCK_ERRNO=EOVERFLOW"}, "2024-02-29"},
+        {{"SOLDEK_TEST_CLOCK_ERRNO=EIO"}, "2024-02-29"},
+        {{"SOLDEK_TEST_CLOCK_ERRNO=EIO", "TZ=" + zone}, "2024-03-01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variables.back());
+        const ProgramResult clock =
+            run_shell(program_at_noon(soldek_binary, "2024-02-29", c.variables) + " TEXT");
+        const ProgramResult dated =
+            run_shell(program_command(soldek_binary) + " TEXT --date " + std::string(c.date));
+        EXPECT_EQ(clock.status, 0) << clock.err;
+        EXPECT_EQ(clock.err, "");
+        EXPECT_TRUE(clock.out == dated.out);
+    }
 }
 
 TEST(ProgramClock, AClockWithoutADateGivesNoPage)
@@ -87,22 +121,6 @@ TEST(ProgramClock, AClockWithoutADateGivesNoPage)
         EXPECT_EQ(to_file.status, 1) << c.what;
         EXPECT_EQ(read_file_bytes(file), "yesterday") << c.what;
     }
-}
-
-// A zone file as the system keeps them, of one offset: 13 hours east of
-// UTC, so that noon in UTC is already the next day there.
-std::string zone_file_13_hours_east()
-{
-    std::string zone = "TZif";
-    zone += std::string(16, '\0');           // version 1, reserved
-    const int counts[] = {0, 0, 0, 0, 1, 4}; // one type, 4 bytes of names
-    for (const int count : counts) {
-        zone += std::string(3, '\0') + static_cast<char>(count);
-    }
-    zone += std::string("\x00\x00\xb6\xd0", 4); // 46800 s east
-    zone += std::string("\x00\x00", 2);         // no summer time, name at 0
-    zone += std::string("+13\0", 4);
-    return zone;
 }
 
 // The C library falls back on UTC when it cannot read the zone's file; the
@@ -140,6 +158,29 @@ TEST(ProgramClock, AZoneFileThatCannotBeReadGivesNoPage)
     const ProgramResult to_file = run_shell(at_noon_in("zone-read-fails") + " ANSI -o " + shell_quoted(file));
     EXPECT_EQ(to_file.status, 1);
     EXPECT_EQ(read_file_bytes(file), "yesterday");
+}
+
+// What the C library leaves in errno when it took UTC for the zone: a zone
+// it does not know (ENOENT) is UTC on purpose; the failures to read one are
+// failed runs.
+TEST(ProgramClock, AZoneTheCLibraryFailedToReadGivesNoPage)
+{
+    struct Case {
+        const char* left;
+        int status;
+    };
+    const Case cases[] = {{"ENOMEM", 1}, {"EMFILE", 1}, {"ENFILE", 1}, {"EIO", 1}, {"ENOENT", 0}};
+    const std::string dated = run_shell(program_command(soldek_binary) + " TEXT --date 2024-02-29").out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        const ProgramResult result = run_shell(
+            program_at_noon(soldek_binary, "2024-02-29", {std::string("SOLDEK_TEST_ZONE_ERRNO=") + c.left}) +
+            " TEXT");
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, c.status == 0 ? dated : "");
+        EXPECT_EQ(result.err,
+                  c.status == 0 ? "" : "soldek: cannot read today's local date from the system clock\n");
+    }
 }
 
 TEST(ProgramClock, WithThePreloadedLibraryAndNoClockSetTheRunSeesTheRealDate)
