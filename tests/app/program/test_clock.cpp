@@ -63,9 +63,10 @@ std::string zone_file_13_hours_east()
     return zone;
 }
 
-// Only -1 can be a failed clock: any other time is today, even where errno
-// is left as a failure would set it, of the clock or of the zone's file;
-// also where the C library, having read the zone, sets it no more.
+// Only -1 can be a failed clock: any other time is today, even where a
+// library wrapping the clock leaves errno as a failure would set it, also
+// one the zone's file could give, and then the C library reads the zone
+// without a failure, leaving errno as it was.
 TEST(ProgramClock, AStaleErrnoDoesNotFailAClockThatGaveATime)
 {
     const std::string zone = make_temp_dir() + "/zone";
