@@ -92,11 +92,15 @@ measured() { # current|empty, tool and its options..., --, [NAME=VALUE...] comma
   fi
 }
 instructions() { # current|empty, [NAME=VALUE...] command...
-  local count
+  local count status=0
   count=$(measured "$1" "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null -- "${@:2}" 2>&1 >"$work/out" |
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
-  # No count (a failed run, or valgrind told to be quiet) is no figure,
-  # rather than 0.
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p') || status=$?
+  # A run that fails is no figure of a run; no count (valgrind told to be
+  # quiet) is none either, rather than 0.
+  if [ "$status" != 0 ]; then
+    echo "FAILED: ${*:2} ended with status $status ($1 environment)" >&2
+    exit 1
+  fi
   if ! [[ $count =~ ^[0-9]+$ ]]; then
     echo "FAILED: callgrind counted no instructions for ${*:2} ($1 environment)" >&2
     exit 1

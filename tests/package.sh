@@ -216,6 +216,12 @@ every_day_has_a_run() {
   local when zone days
   when=$(sed -n 's/^OnCalendar=//p' "$units/soldek-refresh.timer")
   for zone in America/Havana Asia/Beirut America/Santiago Europe/London America/New_York; do
+    # A zone this machine does not know (no tzdata) is UTC, where every
+    # day has its run whatever the timer says.
+    if [ "$(TZ=$zone date -d '2027-01-15 12:00Z' +%z)" = "$(TZ=$zone date -d '2027-07-15 12:00Z' +%z)" ]; then
+      echo "  $zone: no summer time known here (is tzdata installed?)"
+      return 1
+    fi
     days=$(TZ=$zone systemd-analyze calendar --base-time='2026-12-31 12:00' --iterations=800 "$when" |
       sed -n 's/.*\(Next elapse\|Iter\. #[0-9]*\): [A-Z][a-z]* \(2027-[0-9-]*\) .*/\2/p' | sort -u | wc -l)
     if [ "$days" != 365 ]; then

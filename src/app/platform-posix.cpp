@@ -74,17 +74,30 @@ const char* own_path_from_start(const char* started_as, char (&buffer)[path_capa
 }
 
 // The C library reads the zone's file at its first conversion. Where it
-// cannot (no memory, no descriptor left, an I/O error), it gives UTC's time
-// as if all were well, and only errno tells: for a board east of UTC the
-// nightly run would draw yesterday. A zone it does not know gives UTC too,
-// on purpose (ENOENT): that is no failure here.
+// cannot (no memory or descriptor left, an I/O error, a file this user may
+// not read, a share that has gone away), it gives UTC's time as if all were
+// well, and only errno tells: for a board east of UTC the nightly run would
+// draw yesterday. A zone it does not know gives UTC too, on purpose
+// (ENOENT): that is no failure here.
 bool local_time(std::time_t now, std::tm& local)
 {
     errno = 0;
     if (localtime_r(&now, &local) == nullptr) {
         return false;
     }
-    return errno != ENOMEM && errno != EMFILE && errno != ENFILE && errno != EIO;
+    switch (errno) {
+    case ENOMEM:
+    case EMFILE:
+    case ENFILE:
+    case EIO:
+    case EACCES:
+    case ENOTCONN:
+    case ESTALE:
+    case ETIMEDOUT:
+        return false;
+    default:
+        return true;
+    }
 }
 
 const char* own_path(char (&buffer)[path_capacity])

@@ -2,7 +2,8 @@
 // injected by preloading this library. Each is switched on by an
 // environment variable of the tests; without any, the library changes
 // nothing. An <error> is the name of an errno value: EIO, ENOSPC, EMFILE,
-// ENFILE, ENOMEM, EXDEV, EACCES, EPERM, EINVAL, ENOENT, EOVERFLOW.
+// ENFILE, ENOMEM, EXDEV, EACCES, EPERM, EINVAL, ENOENT, EOVERFLOW, ENOTCONN,
+// ESTALE, ETIMEDOUT.
 //
 //   SOLDEK_TEST_CLOCK=<seconds>|fail   time() gives these seconds since 1970,
 //                                      or fails: -1 with errno EOVERFLOW, as
@@ -138,10 +139,11 @@ int fault(const char* name)
         const char* name;
         int error;
     };
-    static constexpr Named errors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC},      {"EMFILE", EMFILE},
-                                       {"ENFILE", ENFILE}, {"ENOMEM", ENOMEM},      {"EXDEV", EXDEV},
-                                       {"EACCES", EACCES}, {"EPERM", EPERM},        {"EINVAL", EINVAL},
-                                       {"ENOENT", ENOENT}, {"EOVERFLOW", EOVERFLOW}};
+    static constexpr Named errors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC},       {"EMFILE", EMFILE},
+                                       {"ENFILE", ENFILE}, {"ENOMEM", ENOMEM},       {"EXDEV", EXDEV},
+                                       {"EACCES", EACCES}, {"EPERM", EPERM},         {"EINVAL", EINVAL},
+                                       {"ENOENT", ENOENT}, {"EOVERFLOW", EOVERFLOW}, {"ENOTCONN", ENOTCONN},
+                                       {"ESTALE", ESTALE}, {"ETIMEDOUT", ETIMEDOUT}};
     for (const Named& error : errors) {
         if (std::strcmp(value, error.name) == 0) {
             return error.error;

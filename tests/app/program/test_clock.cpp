@@ -1,6 +1,7 @@
 // The real program and its clock, set by the tests' preloaded library: the
 // page of today is the page of its date, and a clock that gives no date
 // gives no page, nor does a time zone that cannot be read.
+#include "app/program/common.hpp"
 #include "app/program/faulty_share.hpp"
 #include "support/capture.hpp"
 #include "support/run_program.hpp"
@@ -10,6 +11,8 @@
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -77,8 +80,8 @@ TEST(ProgramClock, AStaleErrnoDoesNotFailAClockThatGaveATime)
     };
     const Case cases[] = {
         {{"SOLDEK_TEST_CLOCK_ERRNO=EOVERFLOW"}, "2024-02-29"},
-        {{"SOLDEK_TEST_CLOCK_ERRNO=EIO"}, "2024-02-29"},
         {{"SOLDEK_TEST_CLOCK_ERRNO=EIO", "TZ=" + zone}, "2024-03-01"},
+        {{"SOLDEK_TEST_CLOCK_ERRNO=EACCES", "TZ=" + zone}, "2024-03-01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variables.back());
@@ -161,8 +164,34 @@ TEST(ProgramClock, AZoneFileThatCannotBeReadGivesNoPage)
     EXPECT_EQ(read_file_bytes(file), "yesterday");
 }
 
+// A zone file that this user may not read: the date is not known.
+TEST(ProgramClock, AZoneFileThisUserMayNotReadGivesNoPage)
+{
+    if (const std::string why = root_cannot_be_nobody(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string dir = make_temp_dir();
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    const std::string zone = dir + "/zone";
+    write_file(zone, zone_file_13_hours_east());
+    const std::string as_user = as_nobody_when_root();
+    const auto at_noon_with_the_zone = [&] {
+        return as_user + program_at_noon(soldek_binary, "2024-02-29", {"TZ=" + zone}) + " TEXT";
+    };
+    ASSERT_EQ(chmod(zone.c_str(), 0644), 0);
+    const ProgramResult readable = run_shell(at_noon_with_the_zone());
+    EXPECT_EQ(readable.status, 0) << readable.err;
+    EXPECT_TRUE(readable.out == run_shell(program_command(soldek_binary) + " TEXT --date 2024-03-01").out);
+    ASSERT_EQ(chmod(zone.c_str(), 0), 0);
+    const ProgramResult unreadable = run_shell(at_noon_with_the_zone());
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_EQ(unreadable.out, "");
+    EXPECT_EQ(unreadable.err, "soldek: cannot read today's local date from the system clock\n");
+}
+
 // What the C library leaves in errno when it took UTC for the zone: a zone
-// it does not know (ENOENT) is UTC on purpose; the failures to read one are
+// it does not know (ENOENT) is UTC on purpose; the failures to read one (no
+// memory or descriptor, the disk, the permission, a share gone away) are
 // failed runs.
 TEST(ProgramClock, AZoneTheCLibraryFailedToReadGivesNoPage)
 {
@@ -170,7 +199,8 @@ TEST(ProgramClock, AZoneTheCLibraryFailedToReadGivesNoPage)
         const char* left;
         int status;
     };
-    const Case cases[] = {{"ENOMEM", 1}, {"EMFILE", 1}, {"ENFILE", 1}, {"EIO", 1}, {"ENOENT", 0}};
+    const Case cases[] = {{"ENOMEM", 1},   {"EMFILE", 1}, {"ENFILE", 1},    {"EIO", 1},   {"EACCES", 1},
+                          {"ENOTCONN", 1}, {"ESTALE", 1}, {"ETIMEDOUT", 1}, {"ENOENT", 0}};
     const std::string dated = run_shell(program_command(soldek_binary) + " TEXT --date 2024-02-29").out;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
