@@ -24,5 +24,5 @@ Today today_from(bool converted, const std::tm& local);
 Today local_today(std::time_t now);
 
 // The local date now, from the system's clock; unreadable when the clock
-// fails.
+// fails, or the system gives no local date for its time.
 Today today_from_clock();

@@ -16,7 +16,8 @@ inline constexpr std::size_t path_capacity = std::size_t{32768} * 3;
 // The local date and time of day of now, in the time zone the system keeps
 // (TZ on Linux, the zone Windows is set to); the day of the year and the
 // summer-time flag may be left 0. False when the system cannot give one (a
-// time whose year does not fit the system's calendar fields).
+// time whose year does not fit the system's calendar fields, a zone whose
+// file cannot be read).
 bool local_time(std::time_t now, std::tm& local);
 
 // The program's own file into buffer (on Linux with its links resolved; on
