@@ -54,16 +54,17 @@ for copy in first "$second"; do
   # package's ar members take the umask's modes, which dpkg does not read).
   # The second build's clock is also 400 days ahead (another day, month
   # and year), so that a date that leaks in is seen, not only a time.
+  clock=()
+  if [ "$copy" != first ]; then
+    clock=(faketime -f +400d)
+  fi
   for preset in package package-windows; do
     if [ "$copy" = first ]; then
       setting=(022 UTC C.UTF-8)
-      clock=()
     elif [ "$preset" = package ]; then
       setting=(022 Pacific/Kiritimati C)
-      clock=(faketime -f +400d)
     else
       setting=(077 Pacific/Kiritimati C)
-      clock=(faketime -f +400d)
     fi
     # shellcheck disable=SC2016 # $1 and $@ are the inner shell's
     if ! (cd "$work/$copy" && sh -c 'umask "$1" && shift && exec "$@"' sh "${setting[0]}" \

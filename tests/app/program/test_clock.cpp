@@ -16,6 +16,12 @@
 
 namespace {
 
+// The TEXT page of date, drawn with --date, without the clock.
+std::string text_page_on(const std::string& date)
+{
+    return run_shell(program_command(soldek_binary) + " TEXT --date " + date).out;
+}
+
 TEST(ProgramClock, TodaysPageIsThePageOfTodaysDate)
 {
     for (const char* date : {"1970-01-01", "1994-12-21", "2000-02-29", "2024-12-31", "2038-01-19",
@@ -87,11 +93,9 @@ TEST(ProgramClock, AStaleErrnoDoesNotFailAClockThatGaveATime)
         SCOPED_TRACE(c.variables.back());
         const ProgramResult clock =
             run_shell(program_at_noon(soldek_binary, "2024-02-29", c.variables) + " TEXT");
-        const ProgramResult dated =
-            run_shell(program_command(soldek_binary) + " TEXT --date " + std::string(c.date));
         EXPECT_EQ(clock.status, 0) << clock.err;
         EXPECT_EQ(clock.err, "");
-        EXPECT_TRUE(clock.out == dated.out);
+        EXPECT_TRUE(clock.out == text_page_on(c.date));
     }
 }
 
@@ -140,8 +144,8 @@ TEST(ProgramClock, AZoneFileThatCannotBeReadGivesNoPage)
     ASSERT_TRUE(share.mounted());
     write_file(share.path() + "/zone", zone_file_13_hours_east());
     write_file(share.path() + "/zone-read-fails", zone_file_13_hours_east());
-    const std::string next_day = run_shell(program_command(soldek_binary) + " TEXT --date 1994-12-22").out;
-    const std::string utc_day = run_shell(program_command(soldek_binary) + " TEXT --date 1994-12-21").out;
+    const std::string next_day = text_page_on("1994-12-22");
+    const std::string utc_day = text_page_on("1994-12-21");
     const auto at_noon_in = [&](const std::string& zone) {
         return program_at_noon(soldek_binary, "1994-12-21", {"TZ=" + share.path() + "/" + zone});
     };
@@ -181,7 +185,7 @@ TEST(ProgramClock, AZoneFileThisUserMayNotReadGivesNoPage)
     ASSERT_EQ(chmod(zone.c_str(), 0644), 0);
     const ProgramResult readable = run_shell(at_noon_with_the_zone());
     EXPECT_EQ(readable.status, 0) << readable.err;
-    EXPECT_TRUE(readable.out == run_shell(program_command(soldek_binary) + " TEXT --date 2024-03-01").out);
+    EXPECT_TRUE(readable.out == text_page_on("2024-03-01"));
     ASSERT_EQ(chmod(zone.c_str(), 0), 0);
     const ProgramResult unreadable = run_shell(at_noon_with_the_zone());
     EXPECT_EQ(unreadable.status, 1);
@@ -201,7 +205,7 @@ TEST(ProgramClock, AZoneTheCLibraryFailedToReadGivesNoPage)
     };
     const Case cases[] = {{"ENOMEM", 1},   {"EMFILE", 1}, {"ENFILE", 1},    {"EIO", 1},   {"EACCES", 1},
                           {"ENOTCONN", 1}, {"ESTALE", 1}, {"ETIMEDOUT", 1}, {"ENOENT", 0}};
-    const std::string dated = run_shell(program_command(soldek_binary) + " TEXT --date 2024-02-29").out;
+    const std::string dated = text_page_on("2024-02-29");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
         const ProgramResult result = run_shell(
